@@ -1,0 +1,79 @@
+#include "common/collate.h"
+
+#include <unicode/ucol.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "common/encoding.h"
+
+namespace mirabo {
+namespace {
+
+struct CollatorCloser {
+  void operator()(UCollator* c) const { ucol_close(c); }
+};
+using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
+
+CollatorPtr openJa(UColAttributeValue strength) {
+  UErrorCode err = U_ZERO_ERROR;
+  CollatorPtr c(ucol_open("ja", &err));
+  if (U_FAILURE(err)) throw std::runtime_error("no Japanese collator");
+  ucol_setStrength(c.get(), strength);
+  return c;
+}
+
+UCollator* collator(bool caseSensitive) {
+  thread_local CollatorPtr tertiary = openJa(UCOL_TERTIARY);
+  thread_local CollatorPtr secondary = openJa(UCOL_SECONDARY);
+  return caseSensitive ? tertiary.get() : secondary.get();
+}
+
+int collate(std::string_view a, std::string_view b, bool caseSensitive) {
+  std::u16string ua = sjisToUtf16(a), ub = sjisToUtf16(b);
+  UCollationResult r =
+      ucol_strcoll(collator(caseSensitive), reinterpret_cast<const UChar*>(ua.data()),
+                   static_cast<int32_t>(ua.size()), reinterpret_cast<const UChar*>(ub.data()),
+                   static_cast<int32_t>(ub.size()));
+  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+std::string sortKey(std::string_view sjis, bool caseSensitive) {
+  std::u16string u = sjisToUtf16(sjis);
+  UCollator* c = collator(caseSensitive);
+  std::string key(u.size() * 4 + 16, '\0');
+  auto run = [&] {
+    return ucol_getSortKey(c, reinterpret_cast<const UChar*>(u.data()),
+                           static_cast<int32_t>(u.size()),
+                           reinterpret_cast<uint8_t*>(key.data()),
+                           static_cast<int32_t>(key.size()));
+  };
+  int32_t n = run();
+  if (n > static_cast<int32_t>(key.size())) {
+    key.assign(static_cast<std::size_t>(n), '\0');
+    n = run();
+  }
+  key.resize(static_cast<std::size_t>(n > 0 ? n - 1 : 0));  // drop the terminating 0
+  return key;
+}
+
+}  // namespace
+
+int compareLocale(std::string_view a, std::string_view b) {
+  int r = collate(a, b, true);
+  if (r != 0) return r;
+  return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+}
+
+int compareLocaleNoCase(std::string_view a, std::string_view b) { return collate(a, b, false); }
+
+std::string localeSortKey(std::string_view sjis) {
+  std::string k = sortKey(sjis, true);
+  k.push_back('\0');
+  k.append(sjis);  // byte tie-break, as compareLocale does
+  return k;
+}
+
+std::string localeSortKeyNoCase(std::string_view sjis) { return sortKey(sjis, false); }
+
+}  // namespace mirabo

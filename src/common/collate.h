@@ -1,0 +1,22 @@
+#pragma once
+// "The locale's" string order for CP932 text: ICU's Japanese ("ja")
+// collator. The case-sensitive order compares at tertiary strength and
+// breaks remaining ties by the bytes, so only identical texts are equal;
+// the case-insensitive order compares at secondary strength (letters
+// differing only in case are equal).
+
+#include <string>
+#include <string_view>
+
+namespace mirabo {
+
+// <0, 0 or >0.
+int compareLocale(std::string_view a, std::string_view b);
+int compareLocaleNoCase(std::string_view a, std::string_view b);
+
+// Byte keys whose plain byte order equals the orders above (for sorting
+// many texts without converting each one again per comparison).
+std::string localeSortKey(std::string_view sjis);
+std::string localeSortKeyNoCase(std::string_view sjis);
+
+}  // namespace mirabo

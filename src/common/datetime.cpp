@@ -1,0 +1,75 @@
+#include "common/datetime.h"
+
+#include <atomic>
+#include <cmath>
+#include <ctime>
+
+namespace mirabo {
+
+double secondsToDateTime(std::uint32_t seconds) {
+  if (seconds == 0) return 0.0;
+  return static_cast<double>(seconds) / kSecondsPerDay + kUnixEpochDay;
+}
+
+std::uint32_t dateTimeToSeconds(double value) {
+  if (value == 0.0 || std::isnan(value)) return 0;
+  double s = std::floor((value - kUnixEpochDay) * kSecondsPerDay + 0.5);
+  if (s <= 0) return 0;
+  if (s >= 4294967295.0) return 4294967295u;
+  return static_cast<std::uint32_t>(s);
+}
+
+std::int64_t broadcastDay(std::uint32_t seconds) {
+  std::int64_t s = seconds;
+  if (s % kSecondsPerDay < kBroadcastDayStart) s -= kSecondsPerDay;
+  return s / kSecondsPerDay + static_cast<std::int64_t>(kUnixEpochDay);
+}
+
+// Howard Hinnant's civil-date algorithms.
+std::int64_t daysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+CivilDate civilFromDays(std::int64_t z) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+}
+
+std::int64_t wallSeconds(int year, int month, int day, int hour, int minute, int second) {
+  return daysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+}
+
+std::uint32_t SystemClock::nowSeconds() const {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return static_cast<std::uint32_t>(
+      wallSeconds(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec));
+}
+
+namespace {
+const SystemClock kSystemClock;
+std::atomic<const Clock*> gClock{nullptr};
+}  // namespace
+
+const Clock& currentClock() {
+  const Clock* c = gClock.load(std::memory_order_acquire);
+  return c ? *c : kSystemClock;
+}
+
+void setCurrentClock(const Clock* clock) { gClock.store(clock, std::memory_order_release); }
+
+}  // namespace mirabo

@@ -1,0 +1,121 @@
+#include "common/encoding.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "common/jtext.h"
+
+namespace mirabo {
+namespace {
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+ConverterPtr openConverter(const char* name) {
+  UErrorCode err = U_ZERO_ERROR;
+  ConverterPtr c(ucnv_open(name, &err));
+  if (U_FAILURE(err)) throw std::runtime_error(std::string("no converter for ") + name);
+  // Unmappable characters become "?" in both directions.
+  err = U_ZERO_ERROR;
+  ucnv_setSubstChars(c.get(), "?", 1, &err);
+  err = U_ZERO_ERROR;
+  static const UChar kQuestion[] = {u'?'};
+  ucnv_setSubstString(c.get(), kQuestion, 1, &err);
+  return c;
+}
+
+// One converter per charset and thread; opening one is costly.
+UConverter* cachedConverter(const char* name) {
+  thread_local struct Cache {
+    std::string names[8];
+    ConverterPtr convs[8];
+  } cache;
+  for (int i = 0; i < 8; ++i) {
+    if (cache.convs[i] && cache.names[i] == name) return cache.convs[i].get();
+    if (!cache.convs[i]) {
+      cache.names[i] = name;
+      cache.convs[i] = openConverter(name);
+      return cache.convs[i].get();
+    }
+  }
+  cache.names[7] = name;
+  cache.convs[7] = openConverter(name);
+  return cache.convs[7].get();
+}
+
+std::u16string toUtf16(std::string_view bytes, const char* charset) {
+  if (bytes.empty()) return {};
+  UConverter* c = cachedConverter(charset);
+  ucnv_resetToUnicode(c);
+  std::u16string out(bytes.size() * 2 + 16, u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_toUChars(c, reinterpret_cast<UChar*>(out.data()),
+                            static_cast<int32_t>(out.size()), bytes.data(),
+                            static_cast<int32_t>(bytes.size()), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    out.assign(static_cast<std::size_t>(n) + 1, u'\0');
+    err = U_ZERO_ERROR;
+    ucnv_resetToUnicode(c);
+    n = ucnv_toUChars(c, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                      bytes.data(), static_cast<int32_t>(bytes.size()), &err);
+  }
+  if (U_FAILURE(err)) throw std::runtime_error("text conversion failed");
+  out.resize(static_cast<std::size_t>(n));
+  for (auto& ch : out)
+    if (ch == 0xFFFD) ch = u'?';
+  return out;
+}
+
+std::string fromUtf16(std::u16string_view text, const char* charset) {
+  if (text.empty()) return {};
+  UConverter* c = cachedConverter(charset);
+  ucnv_resetFromUnicode(c);
+  std::string out(text.size() * 4 + 16, '\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()),
+                              reinterpret_cast<const UChar*>(text.data()),
+                              static_cast<int32_t>(text.size()), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    out.assign(static_cast<std::size_t>(n) + 1, '\0');
+    err = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(c);
+    n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()),
+                        reinterpret_cast<const UChar*>(text.data()),
+                        static_cast<int32_t>(text.size()), &err);
+  }
+  if (U_FAILURE(err)) throw std::runtime_error("text conversion failed");
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+constexpr const char* kSjis = "windows-31j";
+
+}  // namespace
+
+std::u16string sjisToUtf16(std::string_view sjis) { return toUtf16(sjis, kSjis); }
+std::string utf16ToSjis(std::u16string_view utf16) { return fromUtf16(utf16, kSjis); }
+std::string sjisToUtf8(std::string_view sjis) { return fromUtf16(toUtf16(sjis, kSjis), "UTF-8"); }
+std::string utf8ToSjis(std::string_view utf8) { return fromUtf16(toUtf16(utf8, "UTF-8"), kSjis); }
+
+std::string convertToSjis(std::string_view bytes, const char* fromCharset) {
+  return fromUtf16(toUtf16(bytes, fromCharset), kSjis);
+}
+std::string convertFromSjis(std::string_view sjis, const char* toCharset) {
+  return fromUtf16(toUtf16(sjis, kSjis), toCharset);
+}
+
+std::string sjisPathToUtf8(std::string_view sjisPath) {
+  std::string p = sjisToUtf8(sjisPath);
+  for (auto& ch : p)
+    if (ch == '\\') ch = '/';
+  return p;
+}
+
+std::string sj(std::string_view utf8) { return utf8ToSjis(utf8); }
+
+}  // namespace mirabo

@@ -1,0 +1,44 @@
+#pragma once
+// Shift-JIS (CP932) byte helpers. Every text inside the program is a
+// std::string of CP932 bytes; a lead byte and its trail byte are never split.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mirabo {
+
+// True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC).
+constexpr bool isLeadByte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+constexpr bool isLeadByte(char c) { return isLeadByte(static_cast<unsigned char>(c)); }
+
+// Length in bytes of the character starting at s[i]: 2 for a lead byte with
+// a byte after it, else 1 (a lone lead byte at the end counts as one).
+inline std::size_t charLen(std::string_view s, std::size_t i) {
+  return (isLeadByte(s[i]) && i + 1 < s.size()) ? 2 : 1;
+}
+
+// Index of the character after the one at i (never past s.size()).
+inline std::size_t nextChar(std::string_view s, std::size_t i) { return i + charLen(s, i); }
+
+// True when byte index i is the trail byte of a double-byte character.
+bool isTrailAt(std::string_view s, std::size_t i);
+
+// Number of characters (a double-byte character counts once).
+std::size_t charCount(std::string_view s);
+
+// ASCII-only case folding: CP932 double-byte characters are left alone.
+std::string asciiUpper(std::string_view s);
+std::string asciiLower(std::string_view s);
+
+// Case-insensitive (ASCII letters) byte search that never matches from a
+// trail byte; returns npos when not found.
+std::size_t findNoCase(std::string_view hay, std::string_view needle, std::size_t from = 0);
+// Case-sensitive search that never matches from a trail byte.
+std::size_t findSjis(std::string_view hay, std::string_view needle, std::size_t from = 0);
+
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace mirabo

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "common/collate.h"
+#include "common/encoding.h"
+#include "common/jtext.h"
+#include "common/sjis.h"
+
+namespace mirabo {
+namespace {
+
+TEST(Sjis, LeadBytesAndStepping) {
+  // "ソ" is 0x83 0x5C: its trail byte is a backslash.
+  const std::string so = sj("ソ");
+  ASSERT_EQ(so, std::string("\x83\x5C"));
+  const std::string text = "a" + so + "b";
+  EXPECT_EQ(charLen(text, 1), 2u);
+  EXPECT_EQ(nextChar(text, 1), 3u);
+  EXPECT_TRUE(isTrailAt(text, 2));
+  EXPECT_FALSE(isTrailAt(text, 3));
+  EXPECT_EQ(charCount(text), 3u);
+  // A lone lead byte at the end counts as one character.
+  EXPECT_EQ(charCount(std::string("a\x83")), 2u);
+  // Searching for "\" never matches the trail byte.
+  EXPECT_EQ(findSjis(text, "\\"), std::string::npos);
+  EXPECT_EQ(findNoCase("xxABc", "abc"), 2u);
+}
+
+TEST(Sjis, CaseFoldingLeavesDoubleByteCharactersAlone) {
+  const std::string a = sj("ア");  // 0x83 0x41: trail byte looks like "A"
+  EXPECT_EQ(asciiLower("X" + a), "x" + a);
+  EXPECT_FALSE(equalsNoCase(a, std::string("\x83\x61")));
+  EXPECT_TRUE(equalsNoCase("AbC" + a, "aBc" + a));
+}
+
+TEST(Encoding, RoundTripsAndEdges) {
+  const std::string utf8 = "番組表 ｱｲｳ ①～";
+  const std::string s = utf8ToSjis(utf8);
+  EXPECT_EQ(sjisToUtf8(s), utf8);
+  EXPECT_EQ(sjisToUtf16(s), u"番組表 ｱｲｳ ①～");
+  EXPECT_EQ(utf16ToSjis(u"番組表 ｱｲｳ ①～"), s);
+  EXPECT_EQ(sjisToUtf8("\\"), "\\");  // 0x5C stays a backslash
+  EXPECT_EQ(utf8ToSjis("😀"), "?");    // not in CP932
+  EXPECT_EQ(convertToSjis(convertFromSjis(sj("番組表 ｱｲｳ"), "EUC-JP"), "EUC-JP"), sj("番組表 ｱｲｳ"));
+  // "\" becomes "/" only outside double-byte characters.
+  EXPECT_EQ(sjisPathToUtf8(sj("dir\\ソフト.pss")), "dir/ソフト.pss");
+}
+
+TEST(Collate, JapaneseOrderAndCase) {
+  EXPECT_LT(compareLocale(sj("あ"), sj("い")), 0);
+  EXPECT_LT(compareLocale("abc", "abd"), 0);
+  EXPECT_NE(compareLocale("abc", "ABC"), 0);
+  EXPECT_EQ(compareLocaleNoCase("abc", "ABC"), 0);
+  EXPECT_EQ(compareLocale("x", "x"), 0);
+  EXPECT_LT(localeSortKey(sj("あ")), localeSortKey(sj("い")));
+  EXPECT_EQ(localeSortKeyNoCase("abc"), localeSortKeyNoCase("ABC"));
+}
+
+}  // namespace
+}  // namespace mirabo
