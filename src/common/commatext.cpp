@@ -1,0 +1,174 @@
+#include "common/commatext.h"
+
+#include "common/sjis.h"
+
+namespace mirabo {
+namespace {
+
+constexpr char kQuote = '"';
+
+bool needsQuotes(std::string_view item) {
+  for (char c : item) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || c == kQuote || c == ',') return true;
+  }
+  return false;
+}
+
+// A byte between items that is skipped (NUL is the end, not a blank).
+bool isGap(unsigned char b) { return b >= 0x01 && b <= 0x20; }
+
+// Reads comma text byte by byte. NUL ends the text; double-byte characters
+// are stepped over whole.
+class CommaReader {
+ public:
+  explicit CommaReader(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
+
+  bool atEnd() const { return pos_ >= text_.size(); }
+
+  void skipGap() {
+    while (!atEnd() && isGap(byte())) ++pos_;
+  }
+
+  // After an item: blanks, then at most one comma and the blanks after it.
+  void skipSeparator() {
+    skipGap();
+    if (!atEnd() && text_[pos_] == ',') {
+      ++pos_;
+      skipGap();
+    }
+  }
+
+  void readItem(std::string& item) {
+    item.clear();
+    if (text_[pos_] == kQuote)
+      readQuoted(item);
+    else
+      readBare(item);
+  }
+
+ private:
+  unsigned char byte() const { return static_cast<unsigned char>(text_[pos_]); }
+
+  void readBare(std::string& item) {
+    const std::size_t start = pos_;
+    while (!atEnd() && byte() > 0x20 && text_[pos_] != ',') pos_ = nextChar(text_, pos_);
+    item.assign(text_.substr(start, pos_ - start));
+  }
+
+  void readQuoted(std::string& item) {
+    ++pos_;  // opening quote
+    while (!atEnd()) {
+      const std::size_t quote = text_.find(kQuote, pos_);
+      if (quote == std::string_view::npos) break;
+      item.append(text_.substr(pos_, quote - pos_));
+      pos_ = quote + 1;
+      if (atEnd() || text_[pos_] != kQuote) return;  // closing quote
+      item.push_back(kQuote);                        // "" stands for one quote
+      ++pos_;
+    }
+    item.append(text_.substr(pos_));  // unclosed: runs to the end
+    pos_ = text_.size();
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+void appendCommaItem(std::string& line, std::string_view item) {
+  if (!needsQuotes(item)) {
+    line.append(item);
+    return;
+  }
+  line.push_back(kQuote);
+  for (char c : item) {
+    if (c == kQuote) line.push_back(kQuote);
+    line.push_back(c);
+  }
+  line.push_back(kQuote);
+}
+
+std::string toCommaText(const std::vector<std::string>& items) {
+  if (items.size() == 1 && items[0].empty()) return "\"\"";
+  std::string line;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) line.push_back(',');
+    appendCommaItem(line, items[i]);
+  }
+  return line;
+}
+
+void splitCommaText(std::string_view text, std::vector<std::string>& items) {
+  CommaReader reader(text);
+  std::size_t n = 0;
+  reader.skipGap();
+  while (!reader.atEnd()) {
+    if (n == items.size()) items.emplace_back();
+    reader.readItem(items[n++]);
+    reader.skipSeparator();
+  }
+  items.resize(n);
+}
+
+std::vector<std::string> fromCommaText(std::string_view text) {
+  std::vector<std::string> items;
+  splitCommaText(text, items);
+  return items;
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '\0': return;  // a NUL ends the text
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': break;
+      case ' ': out += "\\s"; break;
+      case '"': out += "\\q"; break;
+      case ',': out += "\\c"; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        out.push_back(c);
+        if (isLeadByte(c) && i + 1 < text.size() && text[i + 1] != '\0') out.push_back(text[++i]);
+    }
+  }
+}
+
+void appendUnescaped(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      if (++i == text.size()) break;  // a backslash at the very end is dropped
+      switch (text[i]) {
+        case 'c': out.push_back(','); break;
+        case 'n': out += "\r\n"; break;
+        case 'q': out.push_back('"'); break;
+        case 's': out.push_back(' '); break;
+        case 't': out.push_back('\t'); break;
+        default: out.push_back(text[i]);  // taken as it is, not examined further
+      }
+    } else {
+      out.push_back(c);
+      if (isLeadByte(c) && i + 1 < text.size()) out.push_back(text[++i]);
+    }
+  }
+}
+
+std::string escapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  appendEscaped(out, text);
+  return out;
+}
+
+std::string unescapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendUnescaped(out, text);
+  return out;
+}
+
+}  // namespace mirabo

@@ -1,0 +1,142 @@
+#include "common/commatext.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "common/jtext.h"
+
+namespace mirabo {
+namespace {
+
+using List = std::vector<std::string>;
+
+TEST(CommaText, Writing) {
+  struct Case {
+    List items;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{""}, "\"\""},
+      {{"", ""}, ","},
+      {{"a", "b"}, "a,b"},
+      {{"a", "", "c", ""}, "a,,c,"},
+      {{"a b"}, "\"a b\""},
+      {{"say \"hi\""}, "\"say \"\"hi\"\"\""},
+      {{"a,b", "c"}, "\"a,b\",c"},
+      {{"tab\t", "\x01"}, "\"tab\t\",\"\x01\""},
+      {{std::string("nul\0x", 5)}, std::string("\"nul\0x\"", 7)},
+      {{sj("ソ表"), "x"}, sj("ソ表") + ",x"},  // trail byte 0x5C needs no quotes
+  };
+  for (const Case& c : cases) EXPECT_EQ(toCommaText(c.items), c.line) << c.line;
+}
+
+TEST(CommaText, Reading) {
+  struct Case {
+    std::string line;
+    List items;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"\"\"", {""}},
+      {"a,b", {"a", "b"}},
+      {"a b", {"a", "b"}},  // a bare blank separates too
+      {"  a ,  b  ", {"a", "b"}},
+      {"a,,b", {"a", "", "b"}},
+      {",a", {"", "a"}},
+      {"a,", {"a"}},  // a comma at the very end gives no item
+      {"a,,", {"a", ""}},
+      {"\"x \"\"y\"\" z\",w", {"x \"y\" z", "w"}},
+      {"\"a,b\"", {"a,b"}},
+      {"\"unclosed, to the end", {"unclosed, to the end"}},
+      {"\"ab\"cd", {"ab", "cd"}},
+      {"\r\n x,\ty", {"x", "y"}},
+      {"\"line\r\nbreak\",z", {"line\r\nbreak", "z"}},
+      {std::string("a\0b,c", 5), {"a"}},  // NUL ends the text
+      {sj("番組,ソ"), {sj("番組"), sj("ソ")}},
+      {"\x83", {"\x83"}},  // a lone lead byte at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(fromCommaText(c.line), c.items) << c.line;
+}
+
+TEST(CommaText, SplitReusesTheCallersVector) {
+  List items = {"old", "old", "old", "old"};
+  splitCommaText("a,b", items);
+  EXPECT_EQ(items, (List{"a", "b"}));
+  splitCommaText("x,y,z", items);
+  EXPECT_EQ(items, (List{"x", "y", "z"}));
+}
+
+std::string randomText(std::mt19937& rng) {
+  static const std::string pieces[] = {"a", "Z", " ", ",", "\"", "\t", "\r\n", "\\",
+                                       "\x01", sj("ソ"), sj("表"), sj("＃"), "#12"};
+  std::string s;
+  const int n = static_cast<int>(rng() % 6);
+  for (int i = 0; i < n; ++i) s += pieces[rng() % std::size(pieces)];
+  return s;
+}
+
+TEST(CommaText, RoundTripsListsWhoseLastItemIsNotEmpty) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 2000; ++round) {
+    List items(1 + rng() % 5);
+    for (auto& item : items) item = randomText(rng);
+    if (items.back().empty() && items.size() > 1) items.back() = "end";
+    EXPECT_EQ(fromCommaText(toCommaText(items)), items) << toCommaText(items);
+  }
+}
+
+TEST(EscapedText, Escaping) {
+  struct Case {
+    std::string text, escaped;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"a b", "a\\sb"},
+      {"x,y\"z", "x\\cy\\qz"},
+      {"1\r\n2\n3", "1\\n2\\n3"},
+      {"\t", "\\t"},
+      {"C:\\dir", "C:\\\\dir"},
+      {std::string("ab\0cd", 5), "ab"},  // a NUL ends the text
+      {sj("ソ"), sj("ソ")},              // the trail byte 0x5C is not escaped
+      {"\x83", "\x83"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(escapeText(c.text), c.escaped) << c.text;
+}
+
+TEST(EscapedText, Unescaping) {
+  struct Case {
+    std::string escaped, text;
+  };
+  const Case cases[] = {
+      {"a\\sb", "a b"},
+      {"\\c\\q\\t", ",\"\t"},
+      {"1\\n2", "1\r\n2"},
+      {"\\\\", "\\"},
+      {"\\\\s", "\\s"},  // the byte after a backslash is not examined further
+      {"\\x", "x"},
+      {"abc\\", "abc"},  // a backslash at the very end is dropped
+      {sj("ソ") + "\\s", sj("ソ") + " "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unescapeText(c.escaped), c.text) << c.escaped;
+}
+
+TEST(EscapedText, EscapedTextHasNoSeparatorsAndReadsBack) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text = randomText(rng);
+    const std::string escaped = escapeText(text);
+    EXPECT_EQ(escaped.find_first_of(" ,\"\t\r\n"), std::string::npos) << escaped;
+    EXPECT_EQ(fromCommaText(toCommaText({escaped, "x"})), (List{escaped, "x"})) << escaped;
+    std::string expected;
+    for (std::size_t i = 0; i < text.size(); ++i)  // CR goes, LF comes back as CR LF
+      if (text[i] == '\n') expected += "\r\n";
+      else if (text[i] != '\r') expected += text[i];
+    EXPECT_EQ(unescapeText(escaped), expected);
+  }
+}
+
+}  // namespace
+}  // namespace mirabo
