@@ -1,0 +1,110 @@
+// The pattern matcher counting matching lines of a 20 MB Shift-JIS listing
+// text, the way `grep -c` does, so bench/pattern_vs_pcre.sh can set the
+// figures beside PCRE2's. The text is generated (fixed seed); with
+// MIRABO_PATTERN_TEXT=path it is read from there, or written there first
+// when the file does not exist yet.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/jtext.h"
+#include "script/runtime/pattern.h"
+
+namespace {
+
+using mirabo::sj;
+
+std::string generateListing(std::size_t bytes) {
+  const std::vector<std::string> channels = {sj("ＮＨＫ総合"), sj("教育"), "NHK BS1", "BS-i",
+                                             "WOWOW", sj("日本テレビ"), sj("テレビ東京")};
+  const std::vector<std::string> words = {
+      sj("ドラマ"), sj("ニュース"), sj("天気"), sj("映画"), sj("アニメ"), sj("料理"),
+      sj("旅番組"), sj("スポーツ"), sj("音楽"), sj("再放送"), sj("字幕"), sj("特集"),
+      "the", "show", "live", "talk", "news", "part", sj("「名作」"), sj("第"), sj("話")};
+  std::mt19937 rng(42);
+  auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
+  std::string text;
+  text.reserve(bytes + 256);
+  while (text.size() < bytes) {
+    text += "2006/" + std::to_string(1 + rng() % 12) + "/" + std::to_string(1 + rng() % 28) + " ";
+    text += std::to_string(rng() % 24) + ":" + std::to_string(10 + rng() % 50) + " ";
+    text += pick(channels) + " ";
+    const int n = 4 + static_cast<int>(rng() % 8);
+    for (int i = 0; i < n; ++i) text += pick(words) + (rng() % 3 ? "" : " ");
+    if (rng() % 20 == 0) text += "QX" + std::to_string(rng() % 100);
+    text += "\r\n";
+  }
+  return text;
+}
+
+const std::string& listing() {
+  static const std::string text = [] {
+    const char* path = std::getenv("MIRABO_PATTERN_TEXT");
+    if (path) {
+      std::ifstream in(path, std::ios::binary);
+      if (in) return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string t = generateListing(20u << 20);
+    if (path) std::ofstream(path, std::ios::binary) << t;
+    return t;
+  }();
+  return text;
+}
+
+std::size_t countMatchingLines(const mirabo::script::Pattern& p, std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    const std::size_t end = nl ? static_cast<const char*>(nl) - text.data() : text.size();
+    if (p.contains(text.substr(pos, end - pos))) ++count;
+    pos = end + 1;
+  }
+  return count;
+}
+
+// Names match the rows of bench/pattern_vs_pcre.sh.
+void registerAll() {
+  const std::vector<std::pair<const char*, std::string>> patterns = {
+      {"literal", sj("再放送")},       {"digits", R"(\d+)"},
+      {"set", "[QXZ]+[0-9]"},          {"alternative", "WOWOW|BS-i|NHK BS1"},
+      {"leading_star", sj("*字幕")},   {"anchored", "^2006/12/"},
+      {"group_repeat", sj("(ドラマ|映画)+再")}};
+  for (const auto& [name, source] : patterns) {
+    benchmark::RegisterBenchmark(name, [source = source](benchmark::State& state) {
+      const std::string& text = listing();
+      const mirabo::script::Pattern p(source);
+      std::size_t lines = 0;
+      for (auto _ : state) benchmark::DoNotOptimize(lines = countMatchingLines(p, text));
+      state.counters["lines"] = static_cast<double>(lines);
+      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    })->Unit(benchmark::kMillisecond);
+  }
+}
+
+// Patterns that are exponential or polynomial for a plain backtracking
+// matcher, on one long line of n "a"s with no match: the fitted complexity
+// should come out as O(N).
+void registerAdversarial() {
+  const std::vector<std::pair<const char*, std::string>> patterns = {
+      {"adv_stars", "a*a*a*a*b"},  {"adv_leading_star", "*a*a*a*b"},
+      {"adv_group", "((a|aa)+)+b"}, {"adv_runs", R"(\a+\a+\a+b)"}};
+  for (const auto& [name, source] : patterns) {
+    benchmark::RegisterBenchmark(name, [source = source](benchmark::State& state) {
+      const std::string text(static_cast<std::size_t>(state.range(0)), 'a');
+      const mirabo::script::Pattern p(source);
+      for (auto _ : state) benchmark::DoNotOptimize(p.find(text));
+      state.SetComplexityN(state.range(0));
+    })->RangeMultiplier(4)->Range(1 << 12, 1 << 18)->Complexity();
+  }
+}
+
+const bool kRegistered = (registerAll(), registerAdversarial(), true);
+
+}  // namespace

@@ -1,0 +1,377 @@
+#include "script/runtime/pattern.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "common/sjis.h"
+#include "script/runtime/pattern_program.h"
+
+namespace mirabo::script {
+namespace pattern {
+
+constexpr std::size_t kFail = std::string_view::npos;
+
+// The span [start, hi] of positions from which a "*" finds the same first
+// success (or none): every position in it was tried and failed except hi.
+struct StarSpan {
+  std::size_t hi;
+  std::size_t result;
+};
+
+// Per-node memo of one search. `gen` tells whether it belongs to the
+// current search, so starting a search clears nothing.
+struct NodeMemo {
+  std::uint32_t gen = 0;
+  std::map<std::size_t, StarSpan> starSpans;                 // "*"
+  std::size_t runStart = kFail, runEnd = 0;                  // repeated class or set
+  std::unordered_map<std::size_t, std::size_t> groupEnds;    // repeated group
+};
+
+struct Scratch {
+  std::uint32_t gen = 0;
+  std::vector<NodeMemo> memo;
+};
+
+namespace {
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isAlpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isHex(unsigned char c) {
+  return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// One search of one text: the compiled program, walked with memos.
+class Matcher {
+ public:
+  Matcher(const Program& p, Scratch& s, std::string_view text) : p_(p), s_(s), t_(text) {
+    if (s_.memo.size() != p_.nodes.size()) s_.memo.assign(p_.nodes.size(), NodeMemo{});
+    if (++s_.gen == 0) {  // wrapped: start the memos afresh
+      s_.memo.assign(p_.nodes.size(), NodeMemo{});
+      s_.gen = 1;
+    }
+  }
+
+  // The end of a match of the whole pattern at `start`, or kFail.
+  std::size_t at(std::size_t start) {
+    for (std::uint32_t alt : p_.topAlts) {
+      const std::size_t r = seq(alt, 0, start);
+      if (r != kFail) return r;
+    }
+    return kFail;
+  }
+
+ private:
+  unsigned char byte(std::size_t i) const { return static_cast<unsigned char>(t_[i]); }
+
+  NodeMemo& memo(std::uint32_t id) {
+    NodeMemo& m = s_.memo[id];
+    if (m.gen != s_.gen) {
+      m.gen = s_.gen;
+      m.starSpans.clear();
+      m.runStart = kFail;
+      m.groupEnds.clear();
+    }
+    return m;
+  }
+
+  // Elements k.. of a sequence from position i: the end, or kFail.
+  std::size_t seq(std::uint32_t seqId, std::size_t k, std::size_t i) {
+    const std::vector<std::uint32_t>& elems = p_.seqs[seqId];
+    for (; k < elems.size(); ++k) {
+      if (p_.nodes[elems[k]].op == Op::Star) return star(seqId, k, i);
+      i = element(elems[k], i);
+      if (i == kFail) return kFail;
+    }
+    return i;
+  }
+
+  // "*" at element k: the rest is tried at i and every following character;
+  // spans already tried are remembered, so no position is tried twice.
+  std::size_t star(std::uint32_t seqId, std::size_t k, std::size_t i) {
+    const std::vector<std::uint32_t>& elems = p_.seqs[seqId];
+    if (k + 1 == elems.size()) return t_.size();
+    std::map<std::size_t, StarSpan>& spans = memo(elems[k]).starSpans;
+    auto after = spans.upper_bound(i);
+    if (after != spans.begin()) {
+      auto span = std::prev(after);
+      if (i <= span->second.hi) return span->second.result;
+    }
+    const std::size_t nextKnown = after == spans.end() ? kFail : after->first;
+    StarSpan found{t_.size(), kFail};
+    for (std::size_t j = i;; j = nextChar(t_, j)) {
+      if (j == nextKnown) {
+        found = after->second;
+        spans.erase(after);
+        break;
+      }
+      const std::size_t r = seq(seqId, k + 1, j);
+      if (r != kFail) {
+        found = StarSpan{j, r};
+        break;
+      }
+      if (j >= t_.size()) break;
+    }
+    spans.emplace(i, found);
+    return found.result;
+  }
+
+  std::size_t element(std::uint32_t id, std::size_t i) {
+    const Node& n = p_.nodes[id];
+    if (n.repeat == Repeat::Once) return once(n, i);
+    if (n.op == Op::Group) return groupRepeat(id, n, i);
+    return run(id, n, i);
+  }
+
+  // One occurrence of a non-star element.
+  std::size_t once(const Node& n, std::size_t i) {
+    switch (n.op) {
+      case Op::Literal: return literal(n, i);
+      case Op::Any: return i < t_.size() ? nextChar(t_, i) : i;
+      case Op::Class: {
+        const std::size_t len = classLen(n.cls, i);
+        return len ? i + len : kFail;
+      }
+      case Op::Set: {
+        const std::size_t len = setLen(n, i);
+        return len ? i + len : kFail;
+      }
+      case Op::Group:
+        for (std::uint32_t a = n.first; a < n.first + n.count; ++a) {
+          const std::size_t r = seq(p_.altSeqs[a], 0, i);
+          if (r != kFail) return r;
+        }
+        return kFail;
+      case Op::LineEnd:
+        return (i >= t_.size() || byte(i) == '\r' || byte(i) == '\n') ? i : kFail;
+      case Op::Star: break;
+    }
+    return kFail;
+  }
+
+  std::size_t literal(const Node& n, std::size_t i) const {
+    if (i >= t_.size()) return kFail;
+    if (!n.wide) return (byte(i) == n.code && charLen(t_, i) == 1) ? i + 1 : kFail;
+    return (charLen(t_, i) == 2 && byte(i) == (n.code >> 8) && byte(i + 1) == (n.code & 0xFF))
+               ? i + 2
+               : kFail;
+  }
+
+  // Bytes taken by a class at i; 0 when it does not match.
+  std::size_t classLen(CharClass c, std::size_t i) const {
+    if (i >= t_.size()) return 0;
+    const unsigned char b = byte(i);
+    switch (c) {
+      case CharClass::Digit: return isDigit(b);
+      case CharClass::Hex: return isHex(b);
+      case CharClass::Alpha: return isAlpha(b);
+      case CharClass::Word: return isAlpha(b) || isDigit(b);
+      case CharClass::Double: return charLen(t_, i) == 2 ? 2 : 0;
+      case CharClass::Newline:
+        if (b == '\n') return 1;
+        return (b == '\r' && i + 1 < t_.size() && byte(i + 1) == '\n') ? 2 : 0;
+      case CharClass::Cr: return b == '\r';
+      case CharClass::Tab: return b == '\t';
+    }
+    return 0;
+  }
+
+  std::size_t setLen(const Node& n, std::size_t i) const {
+    if (i >= t_.size()) return 0;
+    const std::size_t len = charLen(t_, i);
+    const unsigned code = len == 2 ? (byte(i) << 8 | byte(i + 1)) : byte(i);
+    std::size_t hit = 0;
+    for (std::uint32_t k = n.first; k < n.first + n.count && !hit; ++k) {
+      const SetItem& it = p_.items[k];
+      if (it.isClass) hit = classLen(it.cls, i);
+      else if (code >= it.lo && code <= it.hi) hit = len;
+    }
+    if (n.negated) return hit ? 0 : len;
+    return hit;
+  }
+
+  // Greedy run of a class or set. Every position inside the last run leads
+  // to the same end, so a run is scanned once however often it is entered.
+  std::size_t run(std::uint32_t id, const Node& n, std::size_t i) {
+    NodeMemo& m = memo(id);
+    std::size_t end;
+    if (m.runStart != kFail && m.runStart <= i && i <= m.runEnd) {
+      end = m.runEnd;
+    } else {
+      end = i;
+      for (std::size_t r; (r = once(n, end)) != kFail;) end = r;
+      m.runStart = i;
+      m.runEnd = end;
+    }
+    if (n.repeat == Repeat::OneOrMore && end == i) return kFail;
+    return end;
+  }
+
+  std::size_t groupRepeat(std::uint32_t id, const Node& n, std::size_t i) {
+    if (n.repeat == Repeat::OneOrMore) {
+      const std::size_t first = once(n, i);
+      if (first == kFail || first == i) return first;
+      i = first;
+    }
+    return groupRunEnd(id, n, i);
+  }
+
+  // Where repeating a group from i stops: the end from i equals the end from
+  // the end of its first pass, so ends are remembered per position.
+  std::size_t groupRunEnd(std::uint32_t id, const Node& n, std::size_t i) {
+    std::vector<std::size_t> path;
+    std::size_t end;
+    for (;;) {
+      auto& ends = memo(id).groupEnds;  // re-fetched: nested passes may touch memos
+      if (auto it = ends.find(i); it != ends.end()) {
+        end = it->second;
+        break;
+      }
+      const std::size_t r = once(n, i);
+      if (r == kFail || r == i) {
+        end = i;
+        break;
+      }
+      path.push_back(i);
+      i = r;
+    }
+    auto& ends = memo(id).groupEnds;
+    ends[i] = end;
+    for (std::size_t pos : path) ends[pos] = end;
+    return end;
+  }
+
+  const Program& p_;
+  Scratch& s_;
+  std::string_view t_;
+};
+
+bool isLineStart(std::string_view t, std::size_t i) {
+  if (i == 0) return true;
+  if (i > t.size()) return false;
+  const char prev = t[i - 1];
+  return prev == '\n' || (prev == '\r' && (i == t.size() || t[i] != '\n'));
+}
+
+// The first line start after i, or kFail.
+std::size_t nextLineStart(std::string_view t, std::size_t i) {
+  for (std::size_t q = i; q < t.size(); ++q) {
+    if (t[q] == '\n') return q + 1;
+    if (t[q] == '\r') return (q + 1 < t.size() && t[q + 1] == '\n') ? q + 2 : q + 1;
+  }
+  return kFail;
+}
+
+// The next character boundary at or after `from` holding `c` (memchr, then
+// a check that the byte found is not a trail byte).
+std::size_t findByteAtBoundary(std::string_view t, std::size_t from, unsigned char c) {
+  std::size_t known = from;  // a character boundary
+  while (known < t.size()) {
+    const void* hit = std::memchr(t.data() + known, c, t.size() - known);
+    if (!hit) return t.size();
+    const std::size_t p = static_cast<const char*>(hit) - t.data();
+    std::size_t q = p;  // back over bytes that could be lead bytes
+    while (q > known && isLeadByte(t[q - 1])) --q;
+    if ((p - q) % 2 == 0) return p;
+    known = p + 1;  // p was a trail byte
+  }
+  return t.size();
+}
+
+std::size_t skipToFirstByte(const Program& p, std::string_view t, std::size_t s) {
+  if (p.singleFirstByte >= 0)
+    return findByteAtBoundary(t, s, static_cast<unsigned char>(p.singleFirstByte));
+  while (s < t.size() && !p.firstBytes[static_cast<unsigned char>(t[s])]) s = nextChar(t, s);
+  return s;
+}
+
+std::optional<PatternMatch> searchLines(const Program& p, Matcher& m, std::string_view t,
+                                        std::size_t s) {
+  if (!isLineStart(t, s)) s = nextLineStart(t, s);
+  for (; s != kFail; s = nextLineStart(t, s)) {
+    std::size_t start = s;
+    if (p.anchor == Anchor::LineStartSkipBlanks)
+      while (start < t.size() && (t[start] == ' ' || t[start] == '\t')) ++start;
+    if (const std::size_t end = m.at(start); end != kFail) return PatternMatch{start, end};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+}  // namespace pattern
+
+using pattern::kFail;
+
+Pattern::Pattern(std::string_view source)
+    : program_(std::make_unique<pattern::Program>(pattern::compile(source))),
+      scratch_(std::make_unique<pattern::Scratch>()) {}
+Pattern::~Pattern() = default;
+Pattern::Pattern(Pattern&&) noexcept = default;
+Pattern& Pattern::operator=(Pattern&&) noexcept = default;
+
+std::optional<PatternMatch> Pattern::find(std::string_view text, std::size_t from) const {
+  if (from > text.size()) return std::nullopt;
+  const pattern::Program& p = *program_;
+  pattern::Matcher m(p, *scratch_, text);
+  if (p.anchor != pattern::Anchor::None) return pattern::searchLines(p, m, text, from);
+  for (std::size_t s = from;; s = nextChar(text, s)) {
+    if (p.firstKnown) {
+      s = pattern::skipToFirstByte(p, text, s);
+      if (s >= text.size()) return std::nullopt;
+    }
+    if (const std::size_t end = m.at(s); end != kFail) return PatternMatch{s, end};
+    if (s >= text.size() || p.leadingStar) return std::nullopt;
+  }
+}
+
+bool Pattern::whole(std::string_view text) const {
+  const auto m = find(text);
+  return m && m->start == 0 && m->end == text.size();
+}
+
+std::string Pattern::extract(std::string_view text) const {
+  const auto m = find(text);
+  return m ? std::string(text.substr(m->start, m->end - m->start)) : std::string();
+}
+
+namespace {
+
+// A few recently used patterns stay compiled: scripts call the same
+// pattern in loops.
+const Pattern& cachedPattern(std::string_view source) {
+  struct Entry {
+    std::string source;
+    Pattern pattern;
+  };
+  constexpr std::size_t kEntries = 16;
+  thread_local std::vector<Entry> cache;
+  for (std::size_t i = 0; i < cache.size(); ++i) {
+    if (cache[i].source == source) {
+      if (i != 0) std::rotate(cache.begin(), cache.begin() + i, cache.begin() + i + 1);
+      return cache.front().pattern;
+    }
+  }
+  if (cache.size() == kEntries) cache.pop_back();
+  cache.insert(cache.begin(), Entry{std::string(source), Pattern(source)});
+  return cache.front().pattern;
+}
+
+}  // namespace
+
+std::optional<PatternMatch> patternFind(std::string_view text, std::string_view pattern,
+                                        std::size_t from) {
+  return cachedPattern(pattern).find(text, from);
+}
+bool patternContains(std::string_view text, std::string_view pattern) {
+  return cachedPattern(pattern).contains(text);
+}
+bool patternWhole(std::string_view text, std::string_view pattern) {
+  return cachedPattern(pattern).whole(text);
+}
+std::string patternExtract(std::string_view text, std::string_view pattern) {
+  return cachedPattern(pattern).extract(text);
+}
+
+}  // namespace mirabo::script

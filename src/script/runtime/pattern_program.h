@@ -1,0 +1,90 @@
+#pragma once
+// The compiled form of a script pattern: a tree of sequences and elements
+// built once from the pattern text, so a search never re-reads the text of
+// the pattern. Matching lives in pattern.cpp.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace mirabo::script::pattern {
+
+// Character classes, written "\" + letter in a pattern.
+enum class CharClass : std::uint8_t {
+  Digit,    // \d  0-9
+  Hex,      // \x  0-9 A-F a-f
+  Alpha,    // \a  ASCII letter or "_"
+  Word,     // \w  ASCII letter, digit or "_"
+  Double,   // \j  one double-byte character
+  Newline,  // \n  CR LF or a single LF
+  Cr,       // \r
+  Tab,      // \t
+};
+
+enum class Op : std::uint8_t {
+  Literal,  // one character, `code` (1 or 2 bytes)
+  Any,      // "?": one character, or nothing at the end of the text
+  Class,    // `cls`
+  Set,      // "[...]": `items` [first, first+count), `negated`
+  Group,    // "(...)": alternatives `alts` [first, first+count)
+  Star,     // "*": shortest run before the rest of its sequence
+  LineEnd,  // "$" ending an alternative
+};
+
+enum class Repeat : std::uint8_t { Once, OneOrMore, ZeroOrMore };
+
+// One member of a set: a class, or an inclusive range of character codes
+// (a double-byte character's code is lead * 256 + trail).
+struct SetItem {
+  bool isClass = false;
+  CharClass cls = CharClass::Digit;
+  std::uint16_t lo = 0, hi = 0;
+};
+
+struct Node {
+  Op op = Op::Literal;
+  Repeat repeat = Repeat::Once;
+  bool negated = false;
+  bool wide = false;            // Literal: a two-byte character
+  CharClass cls = CharClass::Digit;
+  std::uint16_t code = 0;       // Literal
+  std::uint32_t first = 0;      // Set: into items; Group: into altSeqs
+  std::uint32_t count = 0;
+};
+
+enum class Anchor : std::uint8_t { None, LineStart, LineStartSkipBlanks };
+
+struct Program {
+  std::vector<Node> nodes;
+  std::vector<SetItem> items;
+  std::vector<std::vector<std::uint32_t>> seqs;  // node ids in order
+  std::vector<std::uint32_t> altSeqs;            // group alternatives (seq ids)
+  std::vector<std::uint32_t> topAlts;            // the whole pattern's alternatives
+  Anchor anchor = Anchor::None;
+  bool leadingStar = false;  // the pattern text begins with "*"
+
+  // Bytes that can begin a match; `firstKnown` is false when a match may be
+  // empty or begin with any byte, in which case every start is tried.
+  bool firstKnown = false;
+  std::array<bool, 256> firstBytes{};
+  int singleFirstByte = -1;  // the only possible first byte, or -1
+};
+
+// Nesting bound: stars in one sequence and group levels together. Deeper "("
+// and "*" are taken literally, so matching recursion stays shallow.
+inline constexpr int kMaxNesting = 64;
+
+// Never fails: malformed patterns get a defined reading (an unclosed "["
+// or "(" closes at the end of the pattern, a lone "\" at the end matches a
+// backslash, a ")" without "(" matches itself).
+Program compile(std::string_view pattern);
+
+// Fills firstKnown, firstBytes and singleFirstByte of a parsed program.
+void computeFirstBytes(Program& p);
+
+// The bytes a class can begin with.
+void addClassBytes(CharClass c, std::array<bool, 256>& bytes);
+
+}  // namespace mirabo::script::pattern
