@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,13 +43,40 @@ using BuiltinHandler = void (*)(TMachine& m, const Instruction& ins);
 // Families whose handlers are registered by sub-function number.
 enum class Family : std::uint8_t { BLT, XBLT, FSTR, LIST, DGET, DSET, HTTP, WIN, LDF, STF, Count };
 
+// One row of a family's registration table.
+struct BuiltinEntry {
+  std::uint8_t number;
+  BuiltinHandler handler;
+};
+
+// Where an operand lives once its mode, registers and stepping are applied:
+// a slot address (slot >= 0), or no slot address (slot < 0), in which case
+// it reads as the immediate, the pool entry or register `reg` by `mode`, and
+// a store to it goes to register `reg`.
+struct Operand {
+  // Mode of a register operand whose post-step has already moved the
+  // register: it reads as the register's value before the step.
+  static constexpr std::uint8_t kPostStepped = 8;
+  std::int32_t slot = -1;
+  std::uint8_t mode = 0;
+  std::uint8_t reg = 0;
+  std::int32_t arg = 0;
+  bool hasSlot() const { return slot >= 0; }
+};
+
 class TMachine {
  public:
   // Hard limit on stack slots: a runaway script ends with an error instead
   // of exhausting memory.
   static constexpr std::int32_t kMaxStackSlots = 4'000'000;
+  static constexpr std::int32_t kResetStackSlots = 200;
+  static constexpr std::int32_t kStackGrowthSlack = 50;
 
-  TMachine();
+  // Installs the standard built-in families unless `withBuiltins` is false
+  // (tests of the bare machine).
+  explicit TMachine(bool withBuiltins = true);
+  TMachine(const TMachine&) = delete;
+  TMachine& operator=(const TMachine&) = delete;
 
   // --- shared with the compiler ---
   std::vector<Instruction> code;       // code.size() is the code count
@@ -57,24 +85,35 @@ class TMachine {
   std::int32_t globalCount = 0;
   const NameResolver* names = nullptr;  // may be null (no symbols)
 
-  // Code reset: empties code and pool (entry 0 present and empty? see .cpp).
+  // Code reset: empties code and pool, entry point 0.
   void resetCode();
-  // Run reset: PC := entry, SP := globals, globals emptied, line 0, SMR 0,
-  // iteration lists freed, tag table back to defaults.
+  // Run reset: PC := entry, SP := globals, stack emptied (globals too),
+  // line 0, SMR 0, then the run-reset hooks (iteration lists, tag table...).
   void resetRun();
 
   // Runs in mode 0 (step to next BRK), 1 (single instruction), 2 (run).
+  // In mode 2 with breakpoints set, runs in step mode until the run
+  // finishes or pauses on a BRK whose line is a breakpoint.
   void run(int mode);
-  void stop();  // sets rsStopped; the loop sees it after the current instruction
+  // Sets rsStopped; the loop sees it after the current instruction. Calls
+  // the stop hooks (the web component aborts its request).
+  void stop();
 
   RunState state() const { return state_; }
-  void setState(RunState s) { state_ = s; }
+  // Also makes the loop look at the state after the current instruction.
+  void setState(RunState s) {
+    state_ = s;
+    trap_ = 0;
+  }
   bool finished() const { return state_ == rsEnded || state_ == rsStopped; }
   bool ended() const { return state_ == rsEnded; }
   bool stopped() const { return state_ == rsStopped; }
   bool paused() const { return state_ == rsStep || state_ == rsSingle; }
   bool haltedByHalt() const { return halted_; }
   std::int32_t sourceLine() const { return line_; }
+
+  // Source lines that pause a mode-2 run (sorted; the driver fills it).
+  std::vector<std::int32_t> breakpoints;
 
   // Global variables by name (through `names`).
   void setVar(std::string_view name, const std::string& text);
@@ -95,32 +134,112 @@ class TMachine {
 
   // The user interface; never null (a NullHost by default).
   Host* host;
+  void setHost(Host* h) { host = h ? h : &nullHost_; }
 
-  // Built-in registration: later families fill these tables.
+  // Built-in registration: later families fill these tables. A number with
+  // no handler does nothing.
   void registerBuiltin(Family f, std::uint8_t sub, BuiltinHandler h);
+  template <std::size_t N>
+  void registerBuiltins(Family f, const BuiltinEntry (&table)[N]) {
+    for (const BuiltinEntry& e : table) registerBuiltin(f, e.number, e.handler);
+  }
+  BuiltinHandler builtin(Family f, std::uint8_t sub) const {
+    return builtins_[static_cast<std::size_t>(f)][sub];
+  }
+  void clearBuiltins();
 
-  // Operand access for built-ins: read/write the operand given by the B
-  // byte, step byte and argument of `ins` (with stepping and write-back).
-  TValue readOperandB(const Instruction& ins);
-  void writeOperandB(const Instruction& ins, const TValue& v);
+  // Called by resetRun (family state such as iteration lists and the tag
+  // table) and by stop (aborting a web request).
+  std::vector<std::function<void(TMachine&)>> runResetHooks;
+  std::vector<std::function<void(TMachine&)>> stopHooks;
 
-  // Stack helpers (bounds-checked; reads beyond SP give the empty value).
-  void push(TValue v);
+  // --- register file (numbers as in kRegNames) ---
+  TValue readReg(std::uint8_t r) const;
+  void writeReg(std::uint8_t r, const TValue& v);
+  std::int32_t regNumber(std::uint8_t r) const;  // the number a read would give
+  bool condition(std::uint8_t c) const;          // JCC/LDZ condition c
+  void setZ(const TValue& v) { CCR = v.isZero() ? kFlagZ : 0; }
+
+  // --- operands ---
+  // Locates the operand of mode byte `modeByte` with index register `xReg`
+  // (modes 6, 7), applying the step byte when `stepping` (the moved register
+  // is written back).
+  Operand locate(std::uint8_t modeByte, std::uint8_t xReg, std::uint8_t step, std::int32_t arg,
+                 bool stepping);
+  // The B-byte operand of `ins` with stepping (X is A).
+  Operand operandB(const Instruction& ins) { return locate(ins.b, kRegA, ins.step, ins.arg, true); }
+  // Reads an operand. The reference is valid until the next store or
+  // register change; `scratch` holds values that live nowhere else.
+  const TValue& get(const Operand& o, TValue& scratch) const;
+  TValue get(const Operand& o) const {
+    TValue s;
+    return get(o, s);
+  }
+  // Stores to the slot address, or to register `reg` without one.
+  void put(const Operand& o, const TValue& v);
+
+  // Operand access for built-ins: read the operand given by the B byte,
+  // step byte and argument of `ins` (with stepping); write it without
+  // stepping. To read and write back the same operand, use operandB once
+  // with get and put.
+  TValue readOperandB(const Instruction& ins) { return get(operandB(ins)); }
+  void writeOperandB(const Instruction& ins, const TValue& v) {
+    put(locate(ins.b, kRegA, ins.step, ins.arg, false), v);
+  }
+
+  // Stack helpers (bounds-checked; reads beyond the stack give the empty
+  // value; a pop from an empty stack leaves SP at 0).
+  void push(const TValue& v);
   TValue pop();
   TValue& slot(std::int32_t index);  // grows the stack; throws past the cap
+  // Read-only view of a slot; the empty value beyond the stack.
+  const TValue& slotValue(std::int32_t index) const;
+  // Makes slots [0, end) exist; throws past the cap.
+  void ensureSlots(std::int64_t end);
 
-  // Pending-event cadence: the loop calls host->processEvents() once every
-  // this many instructions (and at every BRK pause).
-  std::uint32_t eventInterval = 4096;
+  // Pending-event cadence: every `eventInterval` instructions the loop
+  // looks at the clock and calls host->processEvents() when at least
+  // `eventPeriodMicros` have passed since the last call (0: every check).
+  std::uint32_t eventInterval = 1024;
+  std::uint32_t eventPeriodMicros = 10'000;
 
  private:
   void loop();
-  void execute(const Instruction& ins);
+  bool trapped();  // the slow path of the fetch counter; false ends the loop
+  void runBuiltin(Family f, const Instruction& ins);
+  void execLoadSystem(const Instruction& ins);
+  void execLoadConstant(const Instruction& ins);
+  void execSave(const Instruction& ins);
+  void execRest(const Instruction& ins);
+  void execSwap(const Instruction& ins);
+  void execOneOperand(const Instruction& ins);
+  template <Op op>
+  void execTwoOperand(const Instruction& ins);
+  void execCompare(const Instruction& ins);
+  void execShift(const Instruction& ins);
+  void stepRegister(std::uint8_t r, std::int32_t delta);
+  void pushInt(std::int32_t n);
+  void clearSlots(std::int32_t from, std::int32_t to);
+  void pollEvents();
+  // Inline forms of the operand access for the interpreter (operand_access.h).
+  Operand locateFast(std::uint8_t modeByte, std::uint8_t xReg, std::uint8_t step,
+                     std::int32_t arg, bool stepping);
+  const TValue& getFast(const Operand& o, TValue& scratch) const;
+  void putFast(const Operand& o, const TValue& v);
+
   std::array<std::array<BuiltinHandler, 256>, static_cast<std::size_t>(Family::Count)> builtins_{};
   RunState state_ = rsEnded;
   bool halted_ = false;
   std::int32_t line_ = 0;
+  std::int32_t trap_ = 0;          // fetches left before the slow path
+  std::int64_t lastEventsMicros_ = 0;
+  TValue scratchA_, scratchB_;     // operand values that live nowhere else
+  TValue postStepped_;             // a register's value before its post-step
+  bool selfJump_ = false;          // the loop ended on a jump to itself
   NullHost nullHost_;
 };
+
+// Installs every standard built-in family into `m` (builtins.cpp).
+void installBuiltins(TMachine& m);
 
 }  // namespace mirabo::script

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mirabo::script {
 
@@ -29,5 +30,9 @@ struct TValue {
   // The text as a script sees it: the string, or the decimal number.
   std::string asText() const;
 };
+
+// The integer a text converts to (trimmed; "-" and digits, else 0). Throws
+// the conversion error for a lone "-" or digits beyond 64 bits.
+std::int32_t textToInt(std::string_view text);
 
 }  // namespace mirabo::script

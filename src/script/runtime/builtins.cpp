@@ -1,0 +1,13 @@
+// The standard built-in families. Each family file defines a table of
+// {number, handler} rows and an install function; add one line here per
+// family.
+
+#include "script/runtime/machine.h"
+
+namespace mirabo::script {
+
+void installBuiltins(TMachine& m) {
+  (void)m;
+}
+
+}  // namespace mirabo::script

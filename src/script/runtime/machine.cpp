@@ -1,0 +1,107 @@
+// The machine's life cycle: resets, run modes, stop, variables by name and
+// built-in registration.
+
+#include "script/runtime/machine.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace mirabo::script {
+
+namespace {
+
+std::int64_t steadyMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+TMachine::TMachine(bool withBuiltins) : host(&nullHost_) {
+  resetCode();
+  resetRun();
+  if (withBuiltins) installBuiltins(*this);
+}
+
+void TMachine::resetCode() {
+  code.clear();
+  code.reserve(3000);
+  pool.clear();
+  pool.reserve(50);
+  entryPoint = 0;
+}
+
+void TMachine::resetRun() {
+  PC = entryPoint;
+  SP = 0;
+  stack.clear();
+  ensureSlots(std::max<std::int64_t>(kResetStackSlots - kStackGrowthSlack, globalCount));
+  SP = std::max<std::int32_t>(globalCount, 0);
+  line_ = 0;
+  SMR = 0;
+  halted_ = false;
+  for (const auto& hook : runResetHooks) hook(*this);
+}
+
+void TMachine::run(int mode) {
+  const RunState s = mode == 0 ? rsStep : mode == 1 ? rsSingle : rsRun;
+  if (s != rsRun || breakpoints.empty()) {
+    state_ = s;
+    loop();
+    return;
+  }
+  // Step from BRK to BRK until a breakpoint line, the end, or a pause on a
+  // jump to itself (which would otherwise spin here).
+  state_ = rsStep;
+  for (;;) {
+    loop();
+    if (state_ != rsStep || selfJump_) return;
+    if (std::binary_search(breakpoints.begin(), breakpoints.end(), line_)) return;
+  }
+}
+
+void TMachine::stop() {
+  setState(rsStopped);
+  for (const auto& hook : stopHooks) hook(*this);
+}
+
+void TMachine::pollEvents() {
+  const std::int64_t now = steadyMicros();
+  if (now - lastEventsMicros_ >= static_cast<std::int64_t>(eventPeriodMicros)) {
+    lastEventsMicros_ = now;
+    host->processEvents();
+  }
+}
+
+bool TMachine::trapped() {
+  trap_ = static_cast<std::int32_t>(std::clamp<std::uint32_t>(eventInterval, 1, 1u << 30));
+  pollEvents();
+  return state_ == rsRun || state_ == rsStep;
+}
+
+void TMachine::setVar(std::string_view name, const std::string& text) {
+  const int g = names ? names->globalSlot(name) : -1;
+  if (g >= 0) slot(g) = TValue::string(text);
+}
+
+std::string TMachine::getVar(std::string_view name) const {
+  if (!names) return {};
+  const int g = names->globalSlot(name);
+  if (g >= 0) {
+    const TValue& v = slotValue(g);
+    return v.isString() ? v.Text : std::to_string(v.Number);
+  }
+  std::string text;
+  if (names->stringConstant(name, text)) return text;
+  return {};
+}
+
+void TMachine::registerBuiltin(Family f, std::uint8_t sub, BuiltinHandler h) {
+  builtins_[static_cast<std::size_t>(f)][sub] = h;
+}
+
+void TMachine::clearBuiltins() {
+  for (auto& family : builtins_) family.fill(nullptr);
+}
+
+}  // namespace mirabo::script
