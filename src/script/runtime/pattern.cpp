@@ -43,6 +43,34 @@ bool isHex(unsigned char c) {
   return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// The next character boundary at or after `from` holding `c` (memchr, then
+// a check that the byte found is not a trail byte).
+std::size_t findByteAtBoundary(std::string_view t, std::size_t from, unsigned char c) {
+  std::size_t known = from;  // a character boundary
+  while (known < t.size()) {
+    const void* hit = std::memchr(t.data() + known, c, t.size() - known);
+    if (!hit) return t.size();
+    const std::size_t p = static_cast<const char*>(hit) - t.data();
+    std::size_t q = p;  // back over bytes that could be lead bytes
+    while (q > known && isLeadByte(t[q - 1])) --q;
+    if ((p - q) % 2 == 0) return p;
+    known = p + 1;  // p was a trail byte
+  }
+  return t.size();
+}
+
+// The first character boundary at or after s whose byte is in `skip`, or
+// the text's end.
+std::size_t skipTo(const ByteSkip& skip, std::string_view t, std::size_t s) {
+  if (skip.single >= 0) return findByteAtBoundary(t, s, static_cast<unsigned char>(skip.single));
+  while (s < t.size()) {
+    const std::uint8_t step = skip.step[static_cast<unsigned char>(t[s])];
+    if (step == 0) return s;
+    s += step;
+  }
+  return t.size();
+}
+
 // One search of one text: the compiled program, walked with memos.
 class Matcher {
  public:
@@ -100,13 +128,17 @@ class Matcher {
       if (i <= span->second.hi) return span->second.result;
     }
     const std::size_t nextKnown = after == spans.end() ? kFail : after->first;
+    const std::uint32_t skip = p_.nodes[elems[k]].skip;
     StarSpan found{t_.size(), kFail};
     for (std::size_t j = i;; j = nextChar(t_, j)) {
-      if (j == nextKnown) {
+      // Positions passed over by the skip cannot begin the rest.
+      if (skip) j = skipTo(p_.starSkips[skip - 1], t_, j);
+      if (j >= nextKnown && nextKnown != kFail) {
         found = after->second;
         spans.erase(after);
         break;
       }
+      if (skip && j >= t_.size()) break;
       const std::size_t r = seq(seqId, k + 1, j);
       if (r != kFail) {
         found = StarSpan{j, r};
@@ -264,29 +296,6 @@ std::size_t nextLineStart(std::string_view t, std::size_t i) {
   return kFail;
 }
 
-// The next character boundary at or after `from` holding `c` (memchr, then
-// a check that the byte found is not a trail byte).
-std::size_t findByteAtBoundary(std::string_view t, std::size_t from, unsigned char c) {
-  std::size_t known = from;  // a character boundary
-  while (known < t.size()) {
-    const void* hit = std::memchr(t.data() + known, c, t.size() - known);
-    if (!hit) return t.size();
-    const std::size_t p = static_cast<const char*>(hit) - t.data();
-    std::size_t q = p;  // back over bytes that could be lead bytes
-    while (q > known && isLeadByte(t[q - 1])) --q;
-    if ((p - q) % 2 == 0) return p;
-    known = p + 1;  // p was a trail byte
-  }
-  return t.size();
-}
-
-std::size_t skipToFirstByte(const Program& p, std::string_view t, std::size_t s) {
-  if (p.singleFirstByte >= 0)
-    return findByteAtBoundary(t, s, static_cast<unsigned char>(p.singleFirstByte));
-  while (s < t.size() && !p.firstBytes[static_cast<unsigned char>(t[s])]) s = nextChar(t, s);
-  return s;
-}
-
 std::optional<PatternMatch> searchLines(const Program& p, Matcher& m, std::string_view t,
                                         std::size_t s) {
   if (!isLineStart(t, s)) s = nextLineStart(t, s);
@@ -318,7 +327,7 @@ std::optional<PatternMatch> Pattern::find(std::string_view text, std::size_t fro
   if (p.anchor != pattern::Anchor::None) return pattern::searchLines(p, m, text, from);
   for (std::size_t s = from;; s = nextChar(text, s)) {
     if (p.firstKnown) {
-      s = pattern::skipToFirstByte(p, text, s);
+      s = pattern::skipTo(p.first, text, s);
       if (s >= text.size()) return std::nullopt;
     }
     if (const std::size_t end = m.at(s); end != kFail) return PatternMatch{s, end};

@@ -37,7 +37,7 @@ struct First {
   bool any = false;
 };
 
-First seqFirst(const Program& p, std::uint32_t seq);
+First seqFirst(const Program& p, std::uint32_t seq, std::size_t from);
 
 First nodeFirst(const Program& p, const Node& n) {
   First f;
@@ -61,7 +61,7 @@ First nodeFirst(const Program& p, const Node& n) {
       break;
     case Op::Group:
       for (std::uint32_t i = n.first; i < n.first + n.count; ++i) {
-        const First a = seqFirst(p, p.altSeqs[i]);
+        const First a = seqFirst(p, p.altSeqs[i], 0);
         f.any |= a.any;
         f.nullable |= a.nullable;
         for (int b = 0; b < 256; ++b) f.bytes[b] = f.bytes[b] || a.bytes[b];
@@ -78,11 +78,13 @@ First nodeFirst(const Program& p, const Node& n) {
   return f;
 }
 
-First seqFirst(const Program& p, std::uint32_t seq) {
+// Elements `from`.. of a sequence.
+First seqFirst(const Program& p, std::uint32_t seq, std::size_t from = 0) {
   First f;
   f.nullable = true;
-  for (std::uint32_t id : p.seqs[seq]) {
-    const First e = nodeFirst(p, p.nodes[id]);
+  const std::vector<std::uint32_t>& elems = p.seqs[seq];
+  for (std::size_t k = from; k < elems.size(); ++k) {
+    const First e = nodeFirst(p, p.nodes[elems[k]]);
     if (e.any) {
       f.any = true;
       return f;
@@ -119,26 +121,50 @@ void addClassBytes(CharClass c, std::array<bool, 256>& bytes) {
   }
 }
 
+namespace {
+
+ByteSkip makeSkip(const ByteSet& bytes) {
+  ByteSkip skip;
+  int count = 0;
+  for (unsigned b = 0; b < 256; ++b) {
+    if (bytes[b]) {
+      ++count;
+      skip.single = static_cast<int>(b);
+    } else {
+      skip.step[b] = isLeadByte(static_cast<unsigned char>(b)) ? 2 : 1;
+    }
+  }
+  if (count != 1) skip.single = -1;
+  return skip;
+}
+
+void computeStarSkips(Program& p) {
+  for (std::uint32_t s = 0; s < p.seqs.size(); ++s) {
+    const std::vector<std::uint32_t>& elems = p.seqs[s];
+    for (std::size_t k = 0; k + 1 < elems.size(); ++k) {
+      if (p.nodes[elems[k]].op != Op::Star) continue;
+      const First rest = seqFirst(p, s, k + 1);
+      if (rest.any || rest.nullable) continue;
+      p.starSkips.push_back(makeSkip(rest.bytes));
+      p.nodes[elems[k]].skip = static_cast<std::uint32_t>(p.starSkips.size());
+    }
+  }
+}
+
+}  // namespace
+
 void computeFirstBytes(Program& p) {
+  computeStarSkips(p);
   p.firstKnown = false;
-  p.singleFirstByte = -1;
   if (p.anchor != Anchor::None || p.leadingStar) return;  // few starts anyway
   ByteSet all{};
   for (std::uint32_t alt : p.topAlts) {
-    const First f = seqFirst(p, alt);
+    const First f = seqFirst(p, alt, 0);
     if (f.any || f.nullable) return;
     for (int b = 0; b < 256; ++b) all[b] = all[b] || f.bytes[b];
   }
   p.firstKnown = true;
-  p.firstBytes = all;
-  int count = 0;
-  for (int b = 0; b < 256; ++b) {
-    if (all[b]) {
-      ++count;
-      p.singleFirstByte = b;
-    }
-  }
-  if (count != 1) p.singleFirstByte = -1;
+  p.first = makeSkip(all);
 }
 
 }  // namespace mirabo::script::pattern

@@ -52,6 +52,16 @@ struct Node {
   std::uint16_t code = 0;       // Literal
   std::uint32_t first = 0;      // Set: into items; Group: into altSeqs
   std::uint32_t count = 0;
+  std::uint32_t skip = 0;       // Star: 1 + index into starSkips, 0 for none
+};
+
+// Bytes that can begin a match of some part of a pattern, as a stepping
+// table for scanning text character by character: 0 at a byte that can
+// begin one, else the length of the character it begins (1, or 2 for a lead
+// byte). `single` is the only such byte, or -1.
+struct ByteSkip {
+  std::array<std::uint8_t, 256> step{};
+  int single = -1;
 };
 
 enum class Anchor : std::uint8_t { None, LineStart, LineStartSkipBlanks };
@@ -68,8 +78,10 @@ struct Program {
   // Bytes that can begin a match; `firstKnown` is false when a match may be
   // empty or begin with any byte, in which case every start is tried.
   bool firstKnown = false;
-  std::array<bool, 256> firstBytes{};
-  int singleFirstByte = -1;  // the only possible first byte, or -1
+  ByteSkip first;
+  // For a "*" whose rest must begin with one of some bytes: the positions
+  // worth trying.
+  std::vector<ByteSkip> starSkips;
 };
 
 // Nesting bound: stars in one sequence and group levels together. Deeper "("
@@ -81,7 +93,8 @@ inline constexpr int kMaxNesting = 64;
 // backslash, a ")" without "(" matches itself).
 Program compile(std::string_view pattern);
 
-// Fills firstKnown, firstBytes and singleFirstByte of a parsed program.
+// Fills the first-byte tables (firstKnown, first, starSkips) of a parsed
+// program.
 void computeFirstBytes(Program& p);
 
 // The bytes a class can begin with.
