@@ -76,4 +76,33 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::size_t findSjisFrom(std::string_view hay, std::string_view needle, std::size_t from) {
+  if (from > hay.size()) return std::string_view::npos;
+  if (needle.empty()) return from;
+  // A first byte below 0x40 is never a trail byte, so any hit is a match.
+  const bool mayBeTrail = static_cast<unsigned char>(needle[0]) >= 0x40;
+  std::size_t known = from;  // latest position known to be a boundary
+  for (std::size_t p = hay.find(needle, from); p != std::string_view::npos;
+       p = hay.find(needle, p + 1)) {
+    if (!mayBeTrail || isBoundaryFrom(hay, known, p)) return p;
+    known = p + 1;  // p is a trail byte, so a character starts after it
+  }
+  return std::string_view::npos;
+}
+
+bool isBoundaryFrom(std::string_view s, std::size_t from, std::size_t p) {
+  // Bytes in the lead-byte range right before p pair up from the last byte
+  // that cannot be a lead byte: an odd run means p is a trail byte.
+  std::size_t run = 0;
+  while (p > from + run && isLeadByte(s[p - run - 1])) ++run;
+  return run % 2 == 0;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  return s.substr(b, e - b);
+}
+
 }  // namespace mirabo

@@ -41,4 +41,18 @@ std::size_t findSjis(std::string_view hay, std::string_view needle, std::size_t 
 
 bool equalsNoCase(std::string_view a, std::string_view b);
 
+// Case-sensitive search from `from`, which must be a character boundary
+// (the start of the text or the end of an earlier match). Runs in time
+// linear in the searched part, so repeated searches along a text stay
+// linear overall.
+std::size_t findSjisFrom(std::string_view hay, std::string_view needle, std::size_t from);
+
+// True when position p (>= from) is a character boundary, given that
+// `from` is one.
+bool isBoundaryFrom(std::string_view s, std::size_t from, std::size_t p);
+
+// The text without leading and trailing blanks and control characters
+// (bytes up to 0x20).
+std::string_view trimBlanks(std::string_view s);
+
 }  // namespace mirabo
