@@ -1,6 +1,5 @@
 #include "script/runtime/html_scan.h"
 
-
 namespace mirabo::script {
 
 namespace {
