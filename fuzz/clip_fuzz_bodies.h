@@ -69,7 +69,7 @@ inline void fuzzClip(std::string_view in) {
   for (std::size_t i = 0; i + 1 < p.size(); ++i) {
     const bool cap = (captures >> i) & 1;
     tpl.steps.push_back(script::TVariable{
-        static_cast<std::uint8_t>(cap ? script::kStepCapture : script::kStepSkip),
+        static_cast<std::uint8_t>(cap ? script::TVariable::kCapture : script::TVariable::kSkip),
         static_cast<std::uint8_t>((patterns >> i) & 1), static_cast<std::int32_t>(i),
         cap ? "v" : "", std::string(p[i])});
   }

@@ -16,7 +16,7 @@ class StepFinder {
   explicit StepFinder(const TListNode& tpl) {
     patterns_.reserve(tpl.steps.size());
     for (const TVariable& s : tpl.steps) {
-      if (s.matchMode == kMatchPattern && !s.delimiter.empty())
+      if (s.match == kMatchPattern && !s.delimiter.empty())
         patterns_.emplace_back(Pattern(s.delimiter));
       else
         patterns_.emplace_back(std::nullopt);
@@ -28,12 +28,12 @@ class StepFinder {
   std::optional<PatternMatch> find(std::string_view text, const TVariable& step, std::size_t i,
                                    std::size_t pos) const {
     if (step.delimiter.empty()) return std::nullopt;
-    if (step.matchMode == kMatchText) {
+    if (step.match == kMatchText) {
       const std::size_t at = findSjisFrom(text, step.delimiter, pos);
       if (at == npos) return std::nullopt;
       return PatternMatch{at, at + step.delimiter.size()};
     }
-    if (step.matchMode == kMatchPattern) return patterns_[i]->find(text, pos);
+    if (step.match == kMatchPattern) return patterns_[i]->find(text, pos);
     return std::nullopt;
   }
 
@@ -60,7 +60,7 @@ WalkResult walkOnce(std::string_view text, const TListNode& tpl, const StepFinde
       field = text.substr(pos, fieldEnd - pos);
       pos = m ? m->end : text.size();
     }
-    if (!step.isCapture()) continue;
+    if (step.kind != TVariable::kCapture) continue;
     field = trimBlanks(field);
     if (!field.empty()) r.anyCaptured = true;
     r.record.push_back(TVarNode{step.slot, step.name, std::string(field)});

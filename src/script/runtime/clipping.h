@@ -1,13 +1,18 @@
 #pragma once
 // The clip: cuts a text into records with a template (ARAY, @CLIP, CLIP).
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "script/runtime/clip_template.h"
+#include "script/runtime/clip_templates.h"
 #include "script/runtime/iter_list.h"
 
 namespace mirabo::script {
+
+// How a step's delimiter is searched (TVariable::match).
+inline constexpr std::uint8_t kMatchText = 0;
+inline constexpr std::uint8_t kMatchPattern = 1;
 
 // One record: an item (slot, capture name, trimmed field) per capture step.
 using ClipRecord = std::vector<TVarNode>;

@@ -35,8 +35,8 @@ void runAll(const std::string& page) {
   (void)extractLinks(page, "http://h/a/b", "x", LinkFilter::Text);
   (void)extractSources(page, "http://h/a/b", "", kImageTag);
   (void)hrefValue("abc", page, 0);
-  const TListNode tpl{"t", {TVariable{kStepSkip, kMatchText, -1, "", "<a"},
-                            TVariable{kStepCapture, kMatchText, 1, "v", ">"}}};
+  const TListNode tpl{"t", {TVariable{TVariable::kSkip, kMatchText, -1, "", "<a"},
+                            TVariable{TVariable::kCapture, kMatchText, 1, "v", ">"}}};
   (void)clipRecords(page, tpl);
   (void)splitItems(page, "</td>", true);
   (void)lineItems(page, true);
@@ -69,8 +69,8 @@ TEST(BadInput, ManyTagsAndReferences) {
 
 TEST(BadInput, EmptyMatchingDelimitersAndMarkers) {
   const std::string text = repeat("ab1", kMedium);
-  const TListNode tpl{"e", {TVariable{kStepCapture, kMatchPattern, 1, "v", "\\d-"},
-                            TVariable{kStepSkip, kMatchPattern, -1, "", "\\d-"}}};
+  const TListNode tpl{"e", {TVariable{TVariable::kCapture, kMatchPattern, 1, "v", "\\d-"},
+                            TVariable{TVariable::kSkip, kMatchPattern, -1, "", "\\d-"}}};
   EXPECT_EQ(clipRecords(text, tpl).size(), 1u);
   const auto digits = wrapItems(text, "\\d-", "\\d-", false);  // empty blocks are left out
   ASSERT_EQ(digits.size(), text.size() / 3);

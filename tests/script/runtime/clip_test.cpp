@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/jtext.h"
-#include "script/runtime/clip_template.h"
 #include "script/runtime/clipping.h"
 #include "script/runtime/iter_list.h"
 #include "script/runtime/list_items.h"
@@ -15,11 +14,11 @@ namespace mirabo::script {
 namespace {
 
 TVariable skip(std::string delimiter, std::uint8_t match = kMatchText) {
-  return TVariable{kStepSkip, match, -1, "", std::move(delimiter)};
+  return TVariable{TVariable::kSkip, match, -1, "", std::move(delimiter)};
 }
 TVariable capture(std::int32_t slot, std::string name, std::string delimiter,
                   std::uint8_t match = kMatchText) {
-  return TVariable{kStepCapture, match, slot, std::move(name), std::move(delimiter)};
+  return TVariable{TVariable::kCapture, match, slot, std::move(name), std::move(delimiter)};
 }
 
 // Records as "name=value;..." lines.
@@ -86,17 +85,15 @@ TEST(Clip, DoubleByteDelimiterNeverMatchesInsideACharacter) {
   EXPECT_EQ(show(clipRecords(text, tpl)), (Lines{"a=" + sj("ー") + "x;", "a=y;"}));
 }
 
-TEST(Templates, DefineReplacesInPlaceAndDisplays) {
-  TClipTemplates t;
-  t.define("a", {skip("x")});
-  t.define("b", {capture(4, "title", "</td>\r\n"), skip("\\d+", kMatchPattern)});
-  t.define("a", {capture(1, "v", "")});
-  ASSERT_EQ(t.count(), 2u);
-  EXPECT_EQ(t.nameAt(0), "a");
-  EXPECT_EQ(t.nameAt(2), "");
-  EXPECT_EQ(t.find("a")->steps.size(), 1u);
-  EXPECT_EQ(t.find("A"), nullptr);  // names are case-sensitive
-  EXPECT_EQ(templateDisplayText(*t.find("b")), "title:</td>\\n\r\n*!:\\d+\r\n");
+// Template texts as the compiler parses them, cut by the clip.
+TEST(Clip, ParsedTemplates) {
+  TListNode rows{"rows", parseTemplate("<td>${time}</td><td>${title}</td>")};
+  EXPECT_EQ(show(clipRecords("<td>1</td><td>A</td>\r\n<td>2</td><td>B</td>", rows)),
+            (Lines{"time=1;title=A;", "time=2;title=B;"}));
+  TListNode csv{"csv", parseTemplate("${a},${b}\n")};
+  EXPECT_EQ(show(clipRecords("x,y\r\nz,w\r\n", csv)), (Lines{"a=x;b=y;", "a=z;b=w;"}));
+  TListNode pattern{"p", parseTemplate("!{\\d+:}!${min} \\*|")};
+  EXPECT_EQ(show(clipRecords("5:30 a|17:45 b|", pattern)), (Lines{"min=30;", "min=45;"}));
 }
 
 TVarNode item(std::string key, std::string value, std::int32_t number = 0) {
