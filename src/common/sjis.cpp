@@ -60,7 +60,17 @@ std::size_t findNoCase(std::string_view hay, std::string_view needle, std::size_
   return findImpl<true>(hay, needle, from);
 }
 std::size_t findSjis(std::string_view hay, std::string_view needle, std::size_t from) {
-  return findImpl<false>(hay, needle, from);
+  if (needle.empty()) return findImpl<false>(hay, needle, from);
+  // Let the library find byte matches, then walk character boundaries up to
+  // each one; a match that starts on a trail byte is passed over.
+  std::size_t i = 0;
+  while (i < from && i < hay.size()) i = nextChar(hay, i);
+  for (;;) {
+    const std::size_t found = hay.find(needle, i);
+    if (found == std::string_view::npos) return found;
+    while (i < found) i = nextChar(hay, i);
+    if (i == found) return found;
+  }
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {

@@ -1,0 +1,295 @@
+// The program store: records, marks, adding, deleting and the range.
+
+#include "store/data_list.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/collate.h"
+#include "common/datetime.h"
+#include "common/sjis.h"
+#include "store/keyword_match.h"
+#include "store/store_index.h"
+
+namespace mirabo {
+
+TDataList::TDataList()
+    : index_(std::make_unique<StoreIndex>()), classes_(std::make_unique<ChannelClasses>()) {}
+
+TDataList::~TDataList() = default;
+
+void TDataList::SetMessageSink(MessageSink sink) {
+  onMessage_ = sink;
+  Keywords.OnMessage = std::move(sink);
+}
+
+void TDataList::report(const std::string& heading, const std::string& detail) const {
+  reportFailure(onMessage_, heading, detail);
+}
+
+void TDataList::fire(const StoreEvent& event) {
+  if (event && NotifyEnabled) event(*this);
+}
+
+StoreSlot& TDataList::slot(int index) const {
+  if (!inRange(index))
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return *items_[static_cast<std::size_t>(index)];
+}
+
+void TDataList::GetRecord(int index, TDataInfo& out) const { out = slot(index).info; }
+
+const TDataInfo& TDataList::Record(int index) const { return slot(index).info; }
+
+std::uint8_t TDataList::GetMark(int index) const {
+  return inRange(index) ? slot(index).info.Mark : std::uint8_t{kMarkNone};
+}
+
+void TDataList::SetSelected(int index, bool selected) {
+  if (inRange(index)) slot(index).info.Selected = selected;
+}
+
+void TDataList::ClearSelection() {
+  for (auto& s : items_) s->info.Selected = false;
+}
+
+int TDataList::SelectedCount() const {
+  return static_cast<int>(
+      std::count_if(items_.begin(), items_.end(), [](const auto& s) { return s->info.Selected; }));
+}
+
+// --- marks ---------------------------------------------------------------
+
+// A manual mark is stored as it is; any other value falls back to what the
+// keywords say. Then the other airings follow.
+void TDataList::setMarkRule(StoreSlot& s, std::uint8_t mark) {
+  if (isManualMark(mark)) {
+    s.info.Mark = mark;
+  } else {
+    s.info.Mark = kMarkNone;
+    s.info.Mark = Keywords.Match(s.info);
+  }
+  propagate(s);
+}
+
+void TDataList::SetMark(int index, std::uint8_t mark) {
+  if (!inRange(index) || slot(index).info.Mark == mark) return;
+  setMarkRule(slot(index), mark);
+  Modified = true;
+  fire(OnMarksChanged);
+}
+
+void TDataList::SetMarkSelected(std::uint8_t mark) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    StoreSlot& s = *items_[i];
+    if (s.info.Selected && s.info.Mark != mark) {
+      setMarkRule(s, mark);
+      Modified = true;
+    }
+  }
+  fire(OnMarksChanged);
+}
+
+void TDataList::ApplyKeywords() {
+  const KeywordMatcher& matcher = Keywords.Matcher();
+  for (auto& s : items_) {
+    const std::uint8_t mark = matcher.match(s->info);
+    if (mark != s->info.Mark) Modified = true;
+    s->info.Mark = mark;
+  }
+  fire(OnMarksChanged);
+}
+
+// The other airings of r's program (same ChannelNo and Title bytes, another
+// Start), taken in store order: a recorded or reserved r marks them
+// recorded; an unmarked or keyword-marked r becomes recorded from the first
+// reserved airing on, and the airings after that one are then marked
+// recorded. (A recorded airing asks the keywords again, which give a manual
+// mark back unchanged, so it keeps its mark.)
+void TDataList::propagate(StoreSlot& r) {
+  const std::uint8_t mark = r.info.Mark;
+  if (mark == kMarkRecorded || mark == kMarkReserved) {
+    index_->forEachSameProgram(r, [&](StoreSlot& p) {
+      if (p.info.Start != r.info.Start && p.info.Mark != kMarkReserved) p.info.Mark = kMarkRecorded;
+    });
+    return;
+  }
+  if (mark != kMarkNone && mark != kMarkAttention) return;
+  const StoreSlot* firstReserved = nullptr;
+  index_->forEachSameProgram(r, [&](StoreSlot& p) {
+    if (p.info.Start != r.info.Start && p.info.Mark == kMarkReserved &&
+        (!firstReserved || p.pos < firstReserved->pos))
+      firstReserved = &p;
+  });
+  if (!firstReserved) return;
+  r.info.Mark = kMarkRecorded;
+  index_->forEachSameProgram(r, [&](StoreSlot& p) {
+    if (p.info.Start != r.info.Start && p.pos > firstReserved->pos && p.info.Mark != kMarkReserved)
+      p.info.Mark = kMarkRecorded;
+  });
+}
+
+void TDataList::PropagateAll() {
+  for (std::size_t i = 0; i < items_.size(); ++i) propagate(*items_[i]);
+}
+
+bool TDataList::HasEarlierAiring(int index) const {
+  if (!inRange(index)) return false;
+  const StoreSlot& r = slot(index);
+  bool earlier = false;
+  index_->forEachSameProgram(r, [&](StoreSlot& p) { earlier |= p.info.Start < r.info.Start; });
+  return earlier;
+}
+
+// --- adding --------------------------------------------------------------
+
+void TDataList::addChannel(const std::string& channel) {
+  if (!listedClasses_.insert(classes_->of(channel)).second) return;
+  const std::string key = localeSortKeyNoCase(channel);
+  const auto at = std::lower_bound(channelKeys_.begin(), channelKeys_.end(), key);
+  channels_.insert(channels_.begin() + (at - channelKeys_.begin()), channel);
+  channelKeys_.insert(at, key);
+}
+
+void TDataList::removeChannel(const std::string& name) {
+  if (listedClasses_.erase(classes_->of(name)) == 0) return;
+  const std::string key = localeSortKeyNoCase(name);
+  const auto at = std::lower_bound(channelKeys_.begin(), channelKeys_.end(), key);
+  if (at == channelKeys_.end() || *at != key) return;
+  channels_.erase(channels_.begin() + (at - channelKeys_.begin()));
+  channelKeys_.erase(at);
+}
+
+StoreSlot& TDataList::append(TDataInfo record) {
+  auto s = std::make_unique<StoreSlot>();
+  s->info = std::move(record);
+  s->pos = items_.size();
+  s->channelClass = classes_->of(s->info.Channel);
+  const std::uint32_t start = s->info.Start;
+  if (items_.empty()) {
+    minStart_ = maxStart_ = start;
+    startsKnown_ = true;
+  } else if (startsKnown_) {
+    minStart_ = std::min(minStart_, start);
+    maxStart_ = std::max(maxStart_, start);
+  }
+  index_->insert(s.get());
+  items_.push_back(std::move(s));
+  return *items_.back();
+}
+
+int TDataList::Add(const TDataInfo& record) {
+  if (IsExcluded(record)) return -1;
+  TDataInfo incoming = record;
+  incoming.Mark = Keywords.Match(incoming);
+  addChannel(incoming.Channel);
+  StoreSlot* existing =
+      index_->findAiring(incoming.Start, classes_->of(incoming.Channel), incoming.Title);
+  std::size_t result;
+  if (existing) {
+    if (isManualMark(existing->info.Mark)) incoming.Mark = existing->info.Mark;
+    index_->eraseProgram(existing);
+    existing->info = std::move(incoming);
+    index_->insertProgram(existing);
+    propagate(*existing);
+    result = existing->pos;
+  } else {
+    StoreSlot& added = append(std::move(incoming));
+    propagate(added);
+    if (OnAdd && NotifyEnabled) OnAdd(*this, added.info);
+    result = added.pos;
+  }
+  if (!Loading) RecomputeRange();
+  return static_cast<int>(result);
+}
+
+// --- deleting ------------------------------------------------------------
+
+void TDataList::renumber(std::size_t from) {
+  for (std::size_t i = from; i < items_.size(); ++i) items_[i]->pos = i;
+}
+
+bool TDataList::removeWhere(const std::function<bool(const TDataInfo&)>& pred) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (pred(items_[i]->info)) {
+      index_->erase(items_[i].get());
+      continue;
+    }
+    items_[kept++] = std::move(items_[i]);
+  }
+  const bool removed = kept != items_.size();
+  items_.resize(kept);
+  if (removed) {
+    renumber(0);
+    startsKnown_ = false;
+    RecomputeRange();
+  }
+  return removed;
+}
+
+bool TDataList::Delete(int index) {
+  if (!inRange(index)) return false;
+  const auto i = static_cast<std::size_t>(index);
+  index_->erase(items_[i].get());
+  items_.erase(items_.begin() + index);
+  renumber(i);
+  startsKnown_ = false;
+  RecomputeRange();
+  return true;
+}
+
+bool TDataList::DeleteBefore(std::uint32_t seconds) {
+  return removeWhere([&](const TDataInfo& r) { return r.End < seconds; });
+}
+
+bool TDataList::DeleteTitle(const std::string& title) {
+  return removeWhere([&](const TDataInfo& r) { return r.Title == title; });
+}
+
+bool TDataList::DeleteChannel(const std::string& name) {
+  const bool removed = removeWhere([&](const TDataInfo& r) { return r.Channel == name; });
+  removeChannel(name);
+  return removed;
+}
+
+bool TDataList::DeleteSelected() {
+  return removeWhere([](const TDataInfo& r) { return r.Selected; });
+}
+
+void TDataList::Clear() {
+  items_.clear();
+  index_->clear();
+  classes_->clear();
+  channels_.clear();
+  channelKeys_.clear();
+  listedClasses_.clear();
+  HourList.clear();
+  minStart_ = maxStart_ = 0;
+  startsKnown_ = true;
+  if (!Loading) RecomputeRange();
+}
+
+// --- range ---------------------------------------------------------------
+
+void TDataList::RecomputeRange() {
+  Modified = true;
+  if (!startsKnown_) {
+    minStart_ = maxStart_ = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const std::uint32_t s = items_[i]->info.Start;
+      if (i == 0 || s < minStart_) minStart_ = s;
+      if (i == 0 || s > maxStart_) maxStart_ = s;
+    }
+    startsKnown_ = true;
+  }
+  std::uint32_t earliest = items_.empty() ? 0 : minStart_;
+  std::uint32_t latest = items_.empty() ? 0 : maxStart_;
+  if (earliest == 0) earliest = nowLocalSeconds();
+  if (latest < earliest) latest = earliest + 7;
+  FirstDay = static_cast<std::uint32_t>(broadcastDay(earliest));
+  LastDay = static_cast<std::uint32_t>(broadcastDay(latest));
+  fire(OnRangeChanged);
+}
+
+}  // namespace mirabo

@@ -1,0 +1,153 @@
+#pragma once
+// The program store: every broadcast program the scripts have found, with
+// the side lists that decide what is stored and how it is shown, and the
+// keyword list that computes the automatic marks. Saved as "TVLog.dat".
+//
+// Records are addressed by their 0-based position in the current order.
+// Lookups that the plain list would do by scanning (the same airing when a
+// record is added, the other airings of a program when a mark spreads) go
+// through indexes that follow every change, so they cost the same for a
+// store of ten records and of a hundred thousand.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "store/data_info.h"
+#include "store/key_list.h"
+#include "store/store_messages.h"
+
+namespace mirabo {
+
+struct StoreSlot;
+class StoreIndex;
+class ChannelClasses;
+
+class TDataList {
+ public:
+  TDataList();
+  ~TDataList();
+  TDataList(const TDataList&) = delete;
+  TDataList& operator=(const TDataList&) = delete;
+
+  using RecordEvent = std::function<void(TDataList&, const TDataInfo&)>;
+  using StoreEvent = std::function<void(TDataList&)>;
+
+  bool Loading = false;        // a log load runs: adding and clearing skip the range
+  bool Modified = false;       // set by range recomputation and mark changes
+  bool NotifyEnabled = true;   // gates the three events
+  std::string LogFileName;     // OS path, set by LoadLog even when the file is missing
+  std::uint32_t FirstDay = 0;  // broadcast day numbers of the earliest and latest program
+  std::uint32_t LastDay = 0;
+
+  std::vector<std::string> ExcludeWords;  // titles containing one are never stored
+  std::string ExcludeFileName;            // set only when "Exclude.dat" existed at load
+  std::vector<std::string> ChannelFilter; // channels the week grid shows; empty: all
+  std::vector<std::string> TitleCuts;     // sorted; prefixes ignored when titles compare
+  std::string TitleCutFileName;
+
+  struct HourEntry {
+    std::string text;  // mark symbol, "HH:MM", blank, title
+    int index;         // the record's position
+  };
+  std::vector<HourEntry> HourList;
+  std::uint32_t HourStart = 0;
+
+  TKeyList Keywords;
+  int SortKey = 2;
+  bool SortDescending = false;
+
+  RecordEvent OnAdd;         // after a new record is appended
+  StoreEvent OnMarksChanged; // after marks change
+  StoreEvent OnRangeChanged; // after every range recomputation
+
+  // Where failed loads and saves are reported (the keyword list's too).
+  void SetMessageSink(MessageSink sink);
+
+  // Every channel name of the store, sorted, letter case ignored.
+  const std::vector<std::string>& Channels() const { return channels_; }
+
+  // --- record access -----------------------------------------------------
+  int Count() const { return static_cast<int>(items_.size()); }
+  // Both throw std::out_of_range for an index out of range.
+  void GetRecord(int index, TDataInfo& out) const;
+  const TDataInfo& Record(int index) const;
+  std::uint8_t GetMark(int index) const;
+  void SetSelected(int index, bool selected);
+  void ClearSelection();
+  int SelectedCount() const;
+  void SetMark(int index, std::uint8_t mark);
+  void SetMarkSelected(std::uint8_t mark);
+  void ApplyKeywords();
+  void PropagateAll();
+  bool HasEarlierAiring(int index) const;
+  std::uint32_t DayOf(int offset) const { return FirstDay + static_cast<std::uint32_t>(offset); }
+
+  // --- adding and deleting -----------------------------------------------
+  int Add(const TDataInfo& record);
+  bool Delete(int index);
+  bool DeleteBefore(std::uint32_t seconds);
+  bool DeleteTitle(const std::string& title);
+  bool DeleteChannel(const std::string& name);
+  bool DeleteSelected();
+  void Clear();
+
+  // --- side lists and their files (OS paths) ------------------------------
+  // Loads return false (after a message) on a read error; saves return false
+  // (after a message) on a write error and leave the old file whole.
+  bool LoadTitleCuts(const std::string& fileName);
+  bool SaveTitleCuts();
+  bool LoadExcludes(const std::string& fileName);
+  bool SaveExcludes();
+  bool IsExcluded(const TDataInfo& record) const;
+  void AddExclude(const std::string& word);
+  void SetChannelFilterText(const std::string& text);
+  bool LoadChannelFilter(const std::string& fileName);
+  int FilteredCount();
+  void BuildHourList(std::uint32_t hourStart);
+
+  // --- order ----------------------------------------------------------------
+  void Sort(int key);
+  void SortDefault();
+  std::string NormalizeTitle(const std::string& title) const;
+  int CompareTitles(const std::string& a, const std::string& b) const;
+
+  // --- the log file (TVLog.dat) -------------------------------------------
+  bool LoadLog(const std::string& fileName);
+  bool SaveLog();
+
+  // Earliest and latest broadcast day; fires OnRangeChanged.
+  void RecomputeRange();
+
+ private:
+  StoreSlot& slot(int index) const;
+  bool inRange(int index) const { return index >= 0 && index < Count(); }
+  void fire(const StoreEvent& event);
+  void report(const std::string& heading, const std::string& detail) const;
+
+  StoreSlot& append(TDataInfo record);
+  void setMarkRule(StoreSlot& s, std::uint8_t mark);
+  void propagate(StoreSlot& r);
+  void addChannel(const std::string& channel);
+  void removeChannel(const std::string& name);
+  bool removeWhere(const std::function<bool(const TDataInfo&)>& pred);
+  void renumber(std::size_t from);
+  std::unordered_set<std::uint32_t> filterClasses();
+  void readLog(const std::string& fileName);
+
+  std::vector<std::unique_ptr<StoreSlot>> items_;
+  std::vector<std::string> channels_;
+  std::vector<std::string> channelKeys_;  // sort keys of channels_, same order
+  std::unordered_set<std::uint32_t> listedClasses_;  // channel classes in channels_
+  std::unique_ptr<StoreIndex> index_;
+  std::unique_ptr<ChannelClasses> classes_;
+  MessageSink onMessage_;
+  // Earliest and latest Start, valid while startsKnown_.
+  std::uint32_t minStart_ = 0, maxStart_ = 0;
+  bool startsKnown_ = true;
+};
+
+}  // namespace mirabo

@@ -1,0 +1,220 @@
+// Sorting the store, title normalization, the week grid's hour list and
+// channel filter.
+
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/collate.h"
+#include "common/jtext.h"
+#include "common/sjis.h"
+#include "store/data_list.h"
+#include "store/quicksort.h"
+#include "store/store_index.h"
+
+namespace mirabo {
+namespace {
+
+int sign(long long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+int compareTime(const TDataInfo& a, const TDataInfo& b) {
+  if (a.Start != b.Start) return a.Start < b.Start ? -1 : 1;
+  if (a.End != b.End) return a.End < b.End ? -1 : 1;
+  return 0;
+}
+
+int compareMarkHigherFirst(const TDataInfo& a, const TDataInfo& b) {
+  return sign(static_cast<int>(b.Mark) - static_cast<int>(a.Mark));
+}
+
+int compareDuration(const TDataInfo& a, const TDataInfo& b) {
+  const std::uint32_t x = a.End - a.Start, y = b.End - b.Start;  // unsigned, wraps
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// Collation keys of one sort run, made on first use and shared by equal
+// texts, so each distinct text goes through ICU once.
+class KeyCache {
+ public:
+  template <typename MakeKey>
+  const std::string& get(const std::string& text, MakeKey make) {
+    auto it = keys_.find(text);
+    if (it == keys_.end()) it = keys_.emplace(text, make(text)).first;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> keys_;
+};
+
+class RecordOrder {
+ public:
+  RecordOrder(const TDataList& list, int key, bool descending)
+      : list_(list), key_(key), descending_(descending) {}
+
+  int operator()(const StoreSlot* a, const StoreSlot* b) { return compare(a->info, b->info); }
+
+  int compare(const TDataInfo& a, const TDataInfo& b) {
+    int p = primary(a, b);
+    if (p != 0) return descending_ ? -p : p;
+    return ties(a, b);
+  }
+
+ private:
+  int channel(const TDataInfo& a, const TDataInfo& b) {
+    return sign(channels_.get(a.Channel, localeSortKey).compare(channels_.get(b.Channel, localeSortKey)));
+  }
+  int title(const TDataInfo& a, const TDataInfo& b) {
+    auto make = [this](const std::string& t) { return localeSortKey(list_.NormalizeTitle(t)); };
+    return sign(titles_.get(a.Title, make).compare(titles_.get(b.Title, make)));
+  }
+  int description(const TDataInfo& a, const TDataInfo& b) {
+    return sign(descriptions_.get(a.Description, localeSortKey)
+                    .compare(descriptions_.get(b.Description, localeSortKey)));
+  }
+
+  int primary(const TDataInfo& a, const TDataInfo& b) {
+    switch (key_) {
+      case 0: return compareMarkHigherFirst(a, b);
+      case 1: return channel(a, b);
+      case 2:
+      case 3: return compareTime(a, b);
+      case 4: return compareDuration(a, b);
+      case 5: return title(a, b);
+      case 6: return description(a, b);
+      default: return 0;
+    }
+  }
+
+  int ties(const TDataInfo& a, const TDataInfo& b) {
+    int r = 0;
+    switch (key_) {
+      case 1:
+        if ((r = compareTime(a, b))) return r;
+        return title(a, b);
+      case 2:
+      case 3:
+        if ((r = compareMarkHigherFirst(a, b))) return r;
+        if ((r = channel(a, b))) return r;
+        return title(a, b);
+      case 5:
+        if ((r = compareTime(a, b))) return r;
+        return channel(a, b);
+      case 0:
+      case 4:
+      case 6:
+        if ((r = compareTime(a, b))) return r;
+        if ((r = channel(a, b))) return r;
+        return title(a, b);
+      default: return 0;
+    }
+  }
+
+  const TDataList& list_;
+  int key_;
+  bool descending_;
+  KeyCache channels_, titles_, descriptions_;
+};
+
+bool startsWithSharp(std::string_view s) { return !s.empty() && s[0] == '#'; }
+
+// The week grid shows all channels when the filter is empty; when its first
+// line is "予約・注目" it shows marked programs (★ ☆ ■) too; and it shows the
+// listed channels, letter case ignored.
+bool passesWeekFilter(const std::vector<std::string>& filter,
+                      const std::unordered_set<std::uint32_t>& wanted, const StoreSlot& s) {
+  static const std::string kMarkedToo = sj("予約・注目");
+  if (filter.empty() || wanted.count(s.channelClass)) return true;
+  return filter.front() == kMarkedToo && s.info.Mark >= kMarkAttention &&
+         s.info.Mark <= kMarkReserved;
+}
+
+}  // namespace
+
+void TDataList::Sort(int key) {
+  SortKey = key;
+  if (items_.empty()) return;
+  std::vector<StoreSlot*> order;
+  order.reserve(items_.size());
+  for (auto& s : items_) order.push_back(s.get());
+  quickSort(order, RecordOrder(*this, key, SortDescending));
+  std::vector<std::unique_ptr<StoreSlot>> sorted;
+  sorted.reserve(items_.size());
+  for (StoreSlot* s : order) sorted.push_back(std::move(items_[s->pos]));
+  items_ = std::move(sorted);
+  renumber(0);
+}
+
+void TDataList::SortDefault() {
+  SortDescending = false;
+  Sort(2);
+}
+
+std::string TDataList::NormalizeTitle(const std::string& title) const {
+  static const std::string kWideSharp = sj("＃"), kWideBlank = sj("　");
+  std::string s = title;
+  if (const std::size_t at = findSjis(s, kWideSharp); at != std::string::npos)
+    s.replace(at, kWideSharp.size(), "#");
+  if (startsWithSharp(s)) {
+    std::size_t i = 1;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    for (;;) {
+      if (i < s.size() && s[i] == ' ')
+        ++i;
+      else if (s.compare(i, kWideBlank.size(), kWideBlank) == 0)
+        i += kWideBlank.size();
+      else
+        break;
+    }
+    s.erase(0, i);
+  }
+  for (auto cut = TitleCuts.rbegin(); cut != TitleCuts.rend(); ++cut) {
+    if (cut->empty() || !s.starts_with(*cut)) continue;
+    std::size_t i = cut->size();
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
+    s.erase(0, i);
+    break;
+  }
+  if (const std::size_t at = s.find('#'); at != std::string::npos && at > 0) s.resize(at);
+  return s;
+}
+
+int TDataList::CompareTitles(const std::string& a, const std::string& b) const {
+  return compareLocale(NormalizeTitle(a), NormalizeTitle(b));
+}
+
+// --- week grid -------------------------------------------------------------
+
+std::unordered_set<std::uint32_t> TDataList::filterClasses() {
+  std::unordered_set<std::uint32_t> wanted;
+  for (const std::string& name : ChannelFilter) wanted.insert(classes_->of(name));
+  return wanted;
+}
+
+int TDataList::FilteredCount() {
+  if (ChannelFilter.empty()) return Count();
+  const std::unordered_set<std::uint32_t> wanted = filterClasses();
+  int n = 0;
+  for (const auto& s : items_) n += wanted.count(s->channelClass) ? 1 : 0;
+  return n;
+}
+
+void TDataList::BuildHourList(std::uint32_t hourStart) {
+  HourStart = hourStart;
+  HourList.clear();
+  const std::unordered_set<std::uint32_t> wanted = filterClasses();
+  for (const auto& s : items_) {
+    const TDataInfo& r = s->info;
+    if (r.Start < hourStart || r.Start - hourStart >= 3600) continue;
+    if (!passesWeekFilter(ChannelFilter, wanted, *s)) continue;
+    char time[8];
+    std::snprintf(time, sizeof time, "%02u:%02u", (r.Start % 86400) / 3600, (r.Start % 3600) / 60);
+    HourList.push_back({markSymbol(r.Mark) + time + " " + r.Title, static_cast<int>(s->pos)});
+  }
+  RecordOrder order(*this, 0, false);
+  quickSort(HourList, [&](const HourEntry& a, const HourEntry& b) {
+    return order.compare(Record(a.index), Record(b.index));
+  });
+}
+
+}  // namespace mirabo

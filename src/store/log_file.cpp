@@ -1,0 +1,165 @@
+// The program log "TVLog.dat": one record per line, its 13 fields as comma
+// text, the free texts escaped.
+
+#include "store/log_file.h"
+
+#include <algorithm>
+
+#include "common/atomic_file.h"
+#include "common/commatext.h"
+#include "common/date_text.h"
+#include "store/data_list.h"
+#include "store/line_file.h"
+#include "store/number_text.h"
+#include "store/store_index.h"
+
+namespace mirabo {
+namespace {
+
+// A raw item is written as it is; a NUL would end the line's text when it
+// is read back and lose the whole record, so the item stops there.
+void appendRaw(std::string& line, const std::string& item) {
+  line.push_back(',');
+  appendCommaItem(line, std::string_view(item).substr(0, item.find('\0')));
+}
+
+void appendEscapedItem(std::string& line, const std::string& item, std::string& scratch) {
+  scratch.clear();
+  appendEscaped(scratch, item);
+  line.push_back(',');
+  appendCommaItem(line, scratch);
+}
+
+void appendNumber(std::string& line, long long n) {
+  line.push_back(',');
+  line += std::to_string(n);
+}
+
+std::string_view trimControls(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+void logLine(const TDataInfo& r, std::string& line) {
+  std::string scratch;
+  line = formatDateText(r.Date);
+  appendNumber(line, r.ChannelNo);
+  appendRaw(line, r.Channel);
+  appendRaw(line, r.Genre);
+  appendNumber(line, r.Start);
+  appendNumber(line, r.End);
+  appendNumber(line, r.Mark);
+  appendEscapedItem(line, r.Title, scratch);
+  appendEscapedItem(line, r.Subtitle, scratch);
+  appendEscapedItem(line, r.SubGenre, scratch);
+  appendEscapedItem(line, r.Description, scratch);
+  appendRaw(line, r.Url);
+  appendRaw(line, r.Extra);
+}
+
+bool recordFromLogItems(const std::vector<std::string>& items, TDataInfo& r) {
+  if (items.size() != kFieldCount) return false;
+  r = TDataInfo{};
+  r.Date = readDateText(items[kFieldDate]);
+  r.ChannelNo = static_cast<std::int32_t>(static_cast<std::uint32_t>(readLeadingInt(items[kFieldChannelNo])));
+  r.Channel = items[kFieldChannel];
+  r.Genre = items[kFieldGenre];
+  r.Start = static_cast<std::uint32_t>(readLeadingInt(items[kFieldStart]));
+  r.End = static_cast<std::uint32_t>(readLeadingInt(items[kFieldEnd]));
+  r.Mark = static_cast<std::uint8_t>(readLeadingInt(items[kFieldMark]));
+  appendUnescaped(r.Title, items[kFieldTitle]);
+  appendUnescaped(r.Subtitle, items[kFieldSubtitle]);
+  appendUnescaped(r.SubGenre, items[kFieldSubGenre]);
+  appendUnescaped(r.Description, items[kFieldDescription]);
+  r.Url = items[kFieldUrl];
+  r.Extra = items[kFieldExtra];
+  return true;
+}
+
+LogRecordReader::LogRecordReader(const std::string& path) : lines_(path) {}
+
+// Physical lines are joined (each after a CR LF) until the double quotes
+// balance, so a quoted item may hold line breaks.
+bool LogRecordReader::nextCandidate(std::string& text) {
+  text.clear();
+  std::size_t quotes = 0;
+  bool any = false;
+  while (lines_.next(line_)) {
+    any = true;
+    text += "\r\n";
+    text += line_;
+    quotes += static_cast<std::size_t>(std::count(line_.begin(), line_.end(), '"'));
+    if (quotes % 2 == 0) break;
+  }
+  if (!any) return false;
+  const std::string_view trimmed = trimControls(text);
+  // The "," lets an empty last item survive the split.
+  joined_.assign(trimmed);
+  joined_.push_back(',');
+  text.swap(joined_);
+  return true;
+}
+
+bool LogRecordReader::next(TDataInfo& record) {
+  while (nextCandidate(candidate_)) {
+    splitCommaText(candidate_, items_);
+    if (recordFromLogItems(items_, record)) return true;
+  }
+  return false;
+}
+
+bool TDataList::LoadLog(const std::string& fileName) {
+  Modified = false;
+  LogFileName = fileName;
+  if (!fileExists(fileName)) return true;
+  Loading = true;
+  Clear();
+  bool ok = true;
+  try {
+    readLog(fileName);
+  } catch (const std::exception& e) {
+    report(readFailedText(), e.what());
+    ok = false;
+  }
+  Modified = false;
+  Loading = false;
+  SortDefault();
+  PropagateAll();
+  RecomputeRange();
+  return ok;
+}
+
+// Records come back as they were saved: no exclusion, merging or matching.
+void TDataList::readLog(const std::string& fileName) {
+  LogRecordReader reader(fileName);
+  TDataInfo record;
+  while (reader.next(record)) {
+    addChannel(record.Channel);
+    append(std::move(record));
+  }
+}
+
+bool TDataList::SaveLog() {
+  SortDefault();
+  Modified = false;
+  try {
+    if (LogFileName.empty()) throw FileError("no log file name");
+    AtomicFileWriter writer(LogFileName);
+    std::string line;
+    for (const auto& s : items_) {
+      logLine(s->info, line);
+      line += "\r\n";
+      writer.write(line);
+    }
+    writer.commit();
+  } catch (const std::exception& e) {
+    report(writeFailedText(), e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mirabo

@@ -1,0 +1,113 @@
+// The store's side lists: exclusion words, title-cut prefixes, the channel
+// filter, and their files.
+
+#include "common/collate.h"
+#include "common/sjis.h"
+#include "store/data_list.h"
+#include "store/line_file.h"
+#include "store/quicksort.h"
+
+namespace mirabo {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t lf = text.find('\n', from);
+    if (lf == std::string::npos) lf = text.size();
+    std::size_t end = lf;
+    if (end > from && text[end - 1] == '\r') --end;
+    lines.push_back(text.substr(from, end - from));
+    from = lf + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool TDataList::LoadTitleCuts(const std::string& fileName) {
+  TitleCutFileName = fileName;
+  if (!fileExists(fileName)) return true;
+  try {
+    TitleCuts = loadLines(fileName);
+  } catch (const std::exception& e) {
+    report(readFailedText(), e.what());
+    return false;
+  }
+  // Sorted without regard to case, so a longer prefix comes after a shorter
+  // one with the same beginning.
+  std::vector<std::string> keys;
+  for (const std::string& cut : TitleCuts) keys.push_back(localeSortKeyNoCase(cut));
+  std::vector<std::size_t> order(TitleCuts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  quickSort(order, [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]); });
+  std::vector<std::string> sorted;
+  for (std::size_t i : order) sorted.push_back(std::move(TitleCuts[i]));
+  TitleCuts = std::move(sorted);
+  return true;
+}
+
+bool TDataList::SaveTitleCuts() {
+  if (TitleCutFileName.empty()) return true;
+  try {
+    saveLines(TitleCutFileName, TitleCuts);
+  } catch (const std::exception& e) {
+    report(writeFailedText(), e.what());
+    return false;
+  }
+  return true;
+}
+
+bool TDataList::LoadExcludes(const std::string& fileName) {
+  if (!fileExists(fileName)) return true;
+  try {
+    ExcludeWords = loadLines(fileName);
+  } catch (const std::exception& e) {
+    report(readFailedText(), e.what());
+    return false;
+  }
+  ExcludeFileName = fileName;
+  return true;
+}
+
+bool TDataList::SaveExcludes() {
+  if (ExcludeFileName.empty()) return true;
+  try {
+    saveLines(ExcludeFileName, ExcludeWords);
+  } catch (const std::exception& e) {
+    report(writeFailedText(), e.what());
+    return false;
+  }
+  return true;
+}
+
+bool TDataList::IsExcluded(const TDataInfo& record) const {
+  for (const std::string& word : ExcludeWords)
+    if (!word.empty() && findSjis(record.Title, word) != std::string::npos) return true;
+  return false;
+}
+
+void TDataList::AddExclude(const std::string& word) {
+  for (const std::string& w : ExcludeWords)
+    if (compareLocaleNoCase(w, word) == 0) return;
+  ExcludeWords.push_back(word);
+  SaveExcludes();
+  removeWhere([this](const TDataInfo& r) { return IsExcluded(r); });
+}
+
+void TDataList::SetChannelFilterText(const std::string& text) { ChannelFilter = linesOf(text); }
+
+bool TDataList::LoadChannelFilter(const std::string& fileName) {
+  ChannelFilter.clear();
+  if (!fileExists(fileName)) return true;
+  try {
+    ChannelFilter = loadLines(fileName);
+  } catch (const std::exception& e) {
+    report(readFailedText(), e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mirabo

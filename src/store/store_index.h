@@ -1,0 +1,79 @@
+#pragma once
+// Indexes of the program store. They hold pointers to the store's slots and
+// are kept exact by the store under every change (append, overwrite,
+// deletion, sorting, clearing).
+//
+// - airings: (Start, channel identity) -> slots, to find the record that an
+//   added record replaces (same start, same title and channel, letter case
+//   ignored in the locale's way);
+// - programs: (ChannelNo, Title bytes) -> slots, to visit the other airings
+//   of a program when a mark spreads.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "store/data_info.h"
+
+namespace mirabo {
+
+struct StoreSlot {
+  TDataInfo info;
+  std::size_t pos = 0;            // position in the store's current order
+  std::uint32_t channelClass = 0; // equal for channel names equal without case
+};
+
+// Numbers channel names so that names the locale's case-insensitive order
+// calls equal get the same number. Names are few; each distinct spelling is
+// looked up through ICU once.
+class ChannelClasses {
+ public:
+  std::uint32_t of(const std::string& channel);
+  void clear();
+
+ private:
+  std::unordered_map<std::string, std::uint32_t> byName_;
+  std::unordered_map<std::string, std::uint32_t> byKey_;
+};
+
+// Title equality of the locale's case-insensitive order, with the cheap
+// cases (equal bytes, equal but for ASCII letter case) decided without ICU.
+bool titlesEqualNoCase(const std::string& a, const std::string& b);
+
+class StoreIndex {
+ public:
+  void insert(StoreSlot* s);
+  void erase(StoreSlot* s);
+  void clear();
+
+  // The first slot in store order with this start, channel and title.
+  StoreSlot* findAiring(std::uint32_t start, std::uint32_t channelClass,
+                        const std::string& title) const;
+
+  // Slots with the same ChannelNo and Title bytes as `r` (r included),
+  // in no particular order.
+  template <typename F>
+  void forEachSameProgram(const StoreSlot& r, F f) const {
+    const auto it = programs_.find(programKey(r.info));
+    if (it == programs_.end()) return;
+    for (StoreSlot* p : it->second)
+      if (p->info.ChannelNo == r.info.ChannelNo && p->info.Title == r.info.Title) f(*p);
+  }
+
+  // Removes a slot from the programs index only (before its ChannelNo or
+  // Title changes) and puts it back afterwards.
+  void eraseProgram(StoreSlot* s);
+  void insertProgram(StoreSlot* s);
+
+ private:
+  static std::uint64_t airingKey(std::uint32_t start, std::uint32_t channelClass) {
+    return (static_cast<std::uint64_t>(start) << 32) | channelClass;
+  }
+  static std::uint64_t programKey(const TDataInfo& info);
+
+  std::unordered_map<std::uint64_t, std::vector<StoreSlot*>> airings_;
+  std::unordered_map<std::uint64_t, std::vector<StoreSlot*>> programs_;
+};
+
+}  // namespace mirabo
