@@ -80,7 +80,6 @@ class TScript {
   bool IsBreakpoint(std::int32_t line) const;
   int BreakpointCount() const { return static_cast<int>(Breakpoints.size()); }
 
-  void CodeListing(std::string& text) const;
   void SymbolListing(std::string& text) const;
 
   // --- collaborators ---
