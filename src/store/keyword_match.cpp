@@ -44,12 +44,6 @@ std::size_t episodeEnd(std::string_view s, std::size_t at) {
   return i;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
-  return s;
-}
-
 // An empty word occurs nowhere.
 bool occurs(std::string_view text, std::string_view word) {
   return !word.empty() && findSjis(text, word) != std::string_view::npos;

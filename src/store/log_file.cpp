@@ -8,6 +8,7 @@
 #include "common/atomic_file.h"
 #include "common/commatext.h"
 #include "common/date_text.h"
+#include "common/sjis.h"
 #include "store/data_list.h"
 #include "store/line_file.h"
 #include "store/number_text.h"
@@ -33,12 +34,6 @@ void appendEscapedItem(std::string& line, const std::string& item, std::string& 
 void appendNumber(std::string& line, long long n) {
   line.push_back(',');
   line += std::to_string(n);
-}
-
-std::string_view trimControls(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -95,7 +90,7 @@ bool LogRecordReader::nextCandidate(std::string& text) {
     if (quotes % 2 == 0) break;
   }
   if (!any) return false;
-  const std::string_view trimmed = trimControls(text);
+  const std::string_view trimmed = trimBlanks(text);
   // The "," lets an empty last item survive the split.
   joined_.assign(trimmed);
   joined_.push_back(',');
