@@ -9,7 +9,7 @@ PACKAGES=(
   libicu-dev libcurl4-openssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
-  curl nkf lua5.4 python3 sqlite3
+  curl nkf lua5.4 python3 sqlite3 xmltv-util
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(w3m lynx pcre2-utils nginx-light hyperfine)

@@ -1,0 +1,171 @@
+#include "app/core/xmltv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+
+#include "common/datetime.h"
+#include "common/encoding.h"
+#include "common/jtext.h"
+#include "common/sjis.h"
+
+namespace mirabo::app {
+namespace {
+
+std::string xmlEscape(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        // Control characters other than TAB/LF/CR are not allowed in XML.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+          out += ' ';
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+std::string text(const std::string& sjis) { return xmlEscape(sjisToUtf8(sjis)); }
+
+std::uint32_t fnv1a(const std::string& s) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// Seconds east of UTC for a local wall-clock time.
+long utcOffsetAt(std::uint32_t wall) {
+  const std::int64_t days = wall / kSecondsPerDay;
+  const CivilDate d = civilFromDays(days);
+  const std::int64_t rest = wall % kSecondsPerDay;
+  std::tm tm{};
+  tm.tm_year = d.year - 1900;
+  tm.tm_mon = d.month - 1;
+  tm.tm_mday = d.day;
+  tm.tm_hour = static_cast<int>(rest / 3600);
+  tm.tm_min = static_cast<int>(rest % 3600 / 60);
+  tm.tm_sec = static_cast<int>(rest % 60);
+  tm.tm_isdst = -1;
+  const std::time_t utc = std::mktime(&tm);
+  if (utc == static_cast<std::time_t>(-1)) return 0;
+  return static_cast<long>(static_cast<std::int64_t>(wall) - static_cast<std::int64_t>(utc));
+}
+
+void element(std::string& out, const char* name, const std::string& sjis, bool lang) {
+  if (sjis.empty()) return;
+  out += "    <";
+  out += name;
+  if (lang) out += " lang=\"ja\"";
+  out += ">" + text(sjis) + "</" + name + ">\n";
+}
+
+void writeChannels(std::string& out, const XmltvInput& in) {
+  std::map<std::string, std::string> channels;  // id -> name, sorted by id
+  for (const TDataInfo* p : in.programs)
+    channels.emplace(xmltvChannelId(p->ChannelNo, p->Channel), p->Channel);
+  for (const auto& [id, name] : channels) {
+    out += "  <channel id=\"" + id + "\">\n";
+    out += "    <display-name lang=\"ja\">" + text(name.empty() ? id : name) +
+           "</display-name>\n";
+    out += "  </channel>\n";
+  }
+}
+
+void writeProgramme(std::string& out, const TDataInfo& p, bool rerun) {
+  out += "  <programme start=\"" + xmltvTime(p.Start) + "\"";
+  if (p.End > p.Start) out += " stop=\"" + xmltvTime(p.End) + "\"";
+  out += " channel=\"" + xmltvChannelId(p.ChannelNo, p.Channel) + "\">\n";
+  out += "    <title lang=\"ja\">" + text(p.Title) + "</title>\n";
+  element(out, "sub-title", p.Subtitle, true);
+  element(out, "desc", p.Description, true);
+  element(out, "category", p.Genre, true);
+  element(out, "category", p.SubGenre, true);
+  if (!p.Url.empty()) element(out, "url", p.Url, false);
+  const int episode = titleEpisode(p.Title);
+  if (episode > 0) {
+    out += "    <episode-num system=\"xmltv_ns\">. " + std::to_string(episode - 1) +
+           " .</episode-num>\n";
+    out += "    <episode-num system=\"onscreen\">#" + std::to_string(episode) +
+           "</episode-num>\n";
+  }
+  if (rerun) out += "    <previously-shown />\n";
+  out += "  </programme>\n";
+}
+
+}  // namespace
+
+std::string xmltvChannelId(std::int32_t channelNo, const std::string& sjisName) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "ch%d-%08x.mirabo", channelNo, fnv1a(sjisName));
+  return buf;
+}
+
+std::string xmltvTime(std::uint32_t wall) {
+  const CivilDate d = civilFromDays(wall / kSecondsPerDay);
+  const std::int64_t rest = wall % kSecondsPerDay;
+  const long off = utcOffsetAt(wall);
+  const long aoff = off < 0 ? -off : off;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d %c%02ld%02ld", d.year, d.month, d.day,
+                static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60),
+                static_cast<int>(rest % 60), off < 0 ? '-' : '+', aoff / 3600, aoff % 3600 / 60);
+  return buf;
+}
+
+int titleEpisode(const std::string& t) {
+  static const std::string fullHash = sj("＃");
+  static const std::string fullZero = sj("０");
+  for (std::size_t i = 0; i < t.size(); i = nextChar(t, i)) {
+    std::size_t j;
+    if (t[i] == '#') {
+      j = i + 1;
+    } else if (t.compare(i, 2, fullHash) == 0) {
+      j = i + 2;
+    } else {
+      continue;
+    }
+    long n = 0;
+    bool any = false;
+    while (j < t.size() && n < 100000) {
+      if (t[j] >= '0' && t[j] <= '9') {
+        n = n * 10 + (t[j] - '0');
+        ++j;
+      } else if (j + 1 < t.size() && t[j] == fullZero[0] &&
+                 static_cast<unsigned char>(t[j + 1]) >= static_cast<unsigned char>(fullZero[1]) &&
+                 static_cast<unsigned char>(t[j + 1]) <= static_cast<unsigned char>(fullZero[1]) + 9) {
+        n = n * 10 + (static_cast<unsigned char>(t[j + 1]) - static_cast<unsigned char>(fullZero[1]));
+        j += 2;
+      } else {
+        break;
+      }
+      any = true;
+    }
+    if (any) return static_cast<int>(n);
+  }
+  return -1;
+}
+
+std::string exportXmltv(const XmltvInput& in) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n";
+  out += "<tv generator-info-name=\"mirabo/" + xmlEscape(in.version) + "\">\n";
+  writeChannels(out, in);
+  for (std::size_t i = 0; i < in.programs.size(); ++i)
+    writeProgramme(out, *in.programs[i], in.isRerun && in.isRerun(i));
+  out += "</tv>\n";
+  return out;
+}
+
+}  // namespace mirabo::app

@@ -1,0 +1,32 @@
+#pragma once
+// Export of stored programs as an XMLTV document (UTF-8).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/data_info.h"
+
+namespace mirabo::app {
+
+struct XmltvInput {
+  std::vector<const TDataInfo*> programs;  // in the order to write them
+  // True when an earlier airing of programs[i] exists (a rerun).
+  std::function<bool(std::size_t)> isRerun;
+  std::string version;  // for generator-info-name
+};
+
+std::string exportXmltv(const XmltvInput& in);
+
+// The stable channel id: channel number, a short hash of the name, ".mirabo".
+std::string xmltvChannelId(std::int32_t channelNo, const std::string& sjisName);
+
+// "YYYYMMDDhhmmss +hhmm" for a local wall-clock time, with the machine's
+// UTC offset at that moment.
+std::string xmltvTime(std::uint32_t wallSeconds);
+
+// The episode number in a title ("#5", "＃12"), or -1.
+int titleEpisode(const std::string& sjisTitle);
+
+}  // namespace mirabo::app

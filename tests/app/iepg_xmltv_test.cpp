@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/iepg.h"
+#include "app/core/xmltv.h"
+#include "common/datetime.h"
+#include "common/encoding.h"
+#include "common/jtext.h"
+
+namespace mirabo::app {
+namespace {
+
+std::uint32_t at(int y, int mo, int d, int h, int mi) {
+  return static_cast<std::uint32_t>(wallSeconds(y, mo, d, h, mi, 0));
+}
+
+TDataInfo program() {
+  TDataInfo p;
+  p.Channel = sj("テレビ東西");
+  p.ChannelNo = 7;
+  p.Start = at(2006, 1, 5, 23, 30);
+  p.End = at(2006, 1, 6, 0, 30);
+  p.Title = sj("深夜のニュース #5");
+  p.Genre = sj("報道");
+  p.Description = "line1\nline2";
+  return p;
+}
+
+TEST(Iepg, TemplateAndLineBreaks) {
+  EXPECT_EQ(iepgText(program()),
+            sj("Content-type: application/x-tv-program-info; charset=Shift_JIS\r\n"
+               "version: 1\r\nstation: テレビ東西\r\nyear: 2006\r\nmonth: 1\r\ndate: 5\r\n"
+               "start: 23:30\r\nend: 00:30\r\nprogram-title: 深夜のニュース #5\r\n"
+               "program-subtitle: \r\ngenre: 報道\r\nsubgenre: \r\n\r\nline1\r\nline2\r\n"));
+  EXPECT_EQ(iepgFileName("/d/Log/", 2), "/d/Log/mirabo2.tvpi");
+}
+
+TEST(Xmltv, EpisodeNumbersAndIds) {
+  EXPECT_EQ(titleEpisode(sj("番組 #12 前編")), 12);
+  EXPECT_EQ(titleEpisode(sj("番組＃３")), 3);
+  EXPECT_EQ(titleEpisode(sj("番組")), -1);
+  EXPECT_EQ(titleEpisode("C# guide"), -1);
+  const std::string id = xmltvChannelId(7, sj("テレビ東西"));
+  EXPECT_EQ(id, xmltvChannelId(7, sj("テレビ東西")));
+  EXPECT_NE(id, xmltvChannelId(8, sj("テレビ東西")));
+  EXPECT_NE(id.find(".mirabo"), std::string::npos);
+}
+
+TEST(Xmltv, TimesCarryTheLocalOffset) {
+  ::setenv("TZ", "Asia/Tokyo", 1);
+  ::tzset();
+  EXPECT_EQ(xmltvTime(at(2006, 1, 5, 23, 30)), "20060105233000 +0900");
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  EXPECT_EQ(xmltvTime(at(2006, 1, 5, 23, 30)), "20060105233000 +0000");
+  ::unsetenv("TZ");
+  ::tzset();
+}
+
+TEST(Xmltv, DocumentShapeAndValidation) {
+  TDataInfo a = program(), b = program();
+  b.Start = a.Start + 86400 * 7;
+  b.End = a.End + 86400 * 7;
+  b.Description.clear();
+  b.Title = sj("A & B <特集>");
+  XmltvInput in{{&a, &b}, [](std::size_t i) { return i == 1; }, "0.1.0"};
+  const std::string doc = exportXmltv(in);
+  EXPECT_NE(doc.find("<tv generator-info-name=\"mirabo/0.1.0\">"), std::string::npos);
+  EXPECT_NE(doc.find("<episode-num system=\"xmltv_ns\">. 4 .</episode-num>"), std::string::npos);
+  EXPECT_NE(doc.find("A &amp; B &lt;特集&gt;"), std::string::npos);
+  EXPECT_NE(doc.find("<previously-shown />"), std::string::npos);
+  EXPECT_EQ(doc.find("<desc lang=\"ja\"></desc>"), std::string::npos);
+  EXPECT_NE(doc.find("line1\nline2"), std::string::npos);
+
+  if (std::system("command -v tv_validate_file >/dev/null 2>&1") != 0) GTEST_SKIP();
+  const auto path = std::filesystem::temp_directory_path() / "mirabo-xmltv-test.xml";
+  std::ofstream(path, std::ios::binary) << doc;
+  // The validator reads the DTD from its local supplement folder (no network).
+  const std::string cmd =
+      "XMLTV_SUPPLEMENT=/usr/share/xmltv tv_validate_file " + path.string() + " 2>&1";
+  std::string output;
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe)) output += buf;
+  EXPECT_EQ(::pclose(pipe), 0) << output;
+  EXPECT_EQ(output, "Validated ok.\n");
+  if (!HasFailure()) std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace mirabo::app
