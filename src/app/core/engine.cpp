@@ -1,0 +1,160 @@
+#include "app/core/engine.h"
+
+#include <filesystem>
+
+#include "common/encoding.h"
+#include "common/jtext.h"
+#include "script/compiler/compile_error.h"
+
+namespace mirabo::app {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+// The name with its extension replaced by ".set" (the name is CP932; a
+// "." inside a double-byte character cannot occur, 0x2E is never a trail).
+std::string setNameOf(const std::string& name) {
+  std::size_t slash = name.find_last_of("/\\");
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = name.size();
+  std::string base = name.substr(0, dot);
+  if (slash != std::string::npos) base = base.substr(slash + 1);
+  return base + ".set";
+}
+
+}  // namespace
+
+Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
+    : folders_(std::move(folders)), settings_(settings), host_(host) {
+  store_.SetMessageSink([this](const std::string& text) {
+    host_.messageBox(text, "Mirabo", script::MessageButtons::Ok);
+  });
+  driver_ = std::make_unique<script::TScript>(utf8ToSjis(folders_.home));
+  driver_->machine().setHost(&host_);
+  driver_->machine().appFolder = utf8ToSjis(folders_.home);
+  driver_->machine().dataFolder = utf8ToSjis(folders_.data);
+  driver_->machine().libFolder = utf8ToSjis(folders_.libs);
+  driver_->DebugInfo = true;
+  driver_->OnSelect = [this](const std::string& name) { scriptChanged(name); };
+}
+
+Engine::~Engine() = default;
+
+RunOutcome Engine::startUp() {
+  const std::string& d = folders_.data;
+  store_.Keywords.LoadProps(d + "KeyProps.dat");
+  if (store_.Keywords.Count() == 0) {
+    store_.Keywords.ImportOld(d + "Keywords.dat", false);
+    store_.Keywords.ImportOld(d + "Attentions.dat", true);
+  }
+  store_.LoadExcludes(d + "Exclude.dat");
+  store_.LoadLog(d + "TVLog.dat");
+  store_.LoadTitleCuts(d + "TitleCut.dat");
+  try {
+    driver_->LoadAll();
+  } catch (const script::CompileError& e) {
+    return {RunResult::CompileError, e.what()};
+  }
+  return {};
+}
+
+void Engine::selectScript(int index) { driver_->SelectIndex(index); }
+
+// A script became current: find its channel list ("CHANNELS") and the
+// ".set" file that keeps the user's channel choice for it, then reset.
+// Rounds get the ".set" path too, so a round fetches the channels the user
+// chose, as a run from the editor does.
+void Engine::scriptChanged(const std::string& /*name*/) {
+  const std::string list = driver_->GetVar("CHANNELS");
+  if (list.empty()) {
+    channelListFile_.clear();
+    setFile_.clear();
+  } else {
+    setFile_ = utf8ToSjis(folders_.data) + setNameOf(list);
+    channelListFile_ = driver_->Folder + list;
+  }
+  reset();
+}
+
+void Engine::reset() {
+  driver_->ResetRun();
+  driver_->SetTemplateVar("CHANNEL", setFile_);
+}
+
+RunOutcome Engine::loadScriptFile(const std::string& utf8Path) {
+  if (!fileExists(utf8Path)) return {RunResult::RuntimeError, "no such script file: " + utf8Path};
+  try {
+    driver_->LoadFile(utf8ToSjis(utf8Path));
+  } catch (const script::CompileError& e) {
+    return {RunResult::CompileError, e.what()};
+  }
+  if (driver_->ScriptNames.empty())
+    return {RunResult::CompileError, sj("スクリプトではありません (SCRIPT がありません)")};
+  driver_->Select(driver_->ScriptName);
+  return {};
+}
+
+void Engine::beginRun() {
+  running_ = true;
+  store_.NotifyEnabled = false;
+}
+
+// The end of every run, also after an error: notifications on and, if the
+// store changed, its range recomputed and the log written once.
+void Engine::endRun() {
+  running_ = false;
+  store_.NotifyEnabled = true;
+  if (store_.Modified) {
+    store_.RecomputeRange();
+    store_.SaveLog();
+  }
+}
+
+RunOutcome Engine::runCurrent() {
+  beginRun();
+  RunOutcome out;
+  try {
+    driver_->Run(2);
+    if (driver_->RunState(2)) out.result = RunResult::Stopped;
+  } catch (const std::exception& e) {
+    out = {RunResult::RuntimeError, e.what()};
+  }
+  endRun();
+  return out;
+}
+
+RunOutcome Engine::round(const std::function<void(const RoundProgress&, bool)>& progress) {
+  const int count = static_cast<int>(driver_->ScriptNames.size());
+  RunOutcome last;
+  for (int i = 0; i < count; ++i) {
+    RoundProgress p{i, count, driver_->ScriptNames[static_cast<std::size_t>(i)], store_.Count(), 0};
+    if (progress) progress(p, false);
+    beginRun();
+    driver_->SelectIndex(i);
+    RunOutcome out = runCurrent();
+    p.programsAfter = store_.Count();
+    if (progress) progress(p, true);
+    // A stop by the user or a run-time error ends the round; what was
+    // fetched so far stays in the store.
+    if (out.result != RunResult::Ended) {
+      last = out;
+      break;
+    }
+  }
+  store_.Sort(0);
+  return last;
+}
+
+void Engine::stop() {
+  driver_->Stop();
+  host_.setStatus(0, sj("中断しました"));
+}
+
+void Engine::skip() { driver_->Skip(); }
+
+}  // namespace mirabo::app

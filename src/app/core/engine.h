@@ -1,0 +1,99 @@
+#pragma once
+// The application without a window: the settings, the program store, the
+// script driver and (later) the web component, loaded in start-up order, and
+// the script runs, rounds and reservations that the GUI and the CLI share.
+// Everything runs on the caller's thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/folders.h"
+#include "app/core/init_param.h"
+#include "script/compiler/script.h"
+#include "script/runtime/host.h"
+#include "store/data_list.h"
+
+namespace mirabo::app {
+
+// How a run ended.
+enum class RunResult { Ended, Stopped, CompileError, RuntimeError };
+
+struct RunOutcome {
+  RunResult result = RunResult::Ended;
+  std::string message;  // CP932: the compile or run-time error's text
+};
+
+struct RoundProgress {
+  int index = 0, count = 0;  // script index n of count
+  std::string name;          // script name (CP932)
+  int programsBefore = 0, programsAfter = 0;
+};
+
+class Engine {
+ public:
+  // The store's data files live in `folders.data`; scripts in `folders.libs`.
+  Engine(AppFolders folders, TInitParam& settings, script::Host& host);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Loads the keyword file (or the two older ones), "Exclude.dat",
+  // "TVLog.dat", "TitleCut.dat", then compiles every script of the library.
+  // A compile error of one script is returned; the others stay usable.
+  RunOutcome startUp();
+
+  TDataList& store() { return store_; }
+  script::TScript& driver() { return *driver_; }
+  const AppFolders& folders() const { return folders_; }
+  script::Host& host() { return host_; }
+
+  // --- script selection (the drop-down and Switch) ---
+  void selectScript(int index);
+  const std::string& channelListFile() const { return channelListFile_; }
+  const std::string& setFile() const { return setFile_; }
+  void reset();  // the Reset action: driver reset, %CHANNEL% := the .set path
+
+  // Compiles a script file that need not lie in the library folder and
+  // makes it current (`run` and `compile` of the CLI).
+  RunOutcome loadScriptFile(const std::string& utf8Path);
+
+  // --- runs ---
+  // Runs the current script in mode 2 to its end (or Stop); afterwards the
+  // store's notifications are on again and, if it changed, the log is saved
+  // once. Run-time errors come back in the outcome; the engine is idle then.
+  RunOutcome runCurrent();
+  // Every script in turn; ends early when the user stops. `progress` is
+  // called before and after each script.
+  RunOutcome round(const std::function<void(const RoundProgress&, bool done)>& progress = {});
+  void stop();  // the user's Stop: ends the run after the current instruction
+  void skip();  // aborts the request in progress only
+  bool running() const { return running_; }
+
+  // --- reservations ---
+  // Writes an iEPG file for every selected program (in store order), hands
+  // each to the shell when `open`, and marks it reserved. Returns the files.
+  std::vector<std::string> recordSelected(bool open);
+  void cancelSelected();    // mark 0: keyword marks are derived again
+  void recordedSelected();  // mark 2
+  void excludeTitle(const std::string& title);
+
+  bool saveLog() { return store_.SaveLog(); }
+
+ private:
+  void scriptChanged(const std::string& name);
+  void beginRun();
+  void endRun();
+
+  AppFolders folders_;
+  TInitParam& settings_;
+  script::Host& host_;
+  TDataList store_;
+  std::unique_ptr<script::TScript> driver_;
+  std::string channelListFile_, setFile_;
+  bool running_ = false;
+};
+
+}  // namespace mirabo::app
