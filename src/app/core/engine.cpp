@@ -46,6 +46,11 @@ Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
 Engine::~Engine() = default;
 
 RunOutcome Engine::startUp() {
+  loadData();
+  return loadScripts();
+}
+
+void Engine::loadData() {
   const std::string& d = folders_.data;
   store_.Keywords.LoadProps(d + "KeyProps.dat");
   if (store_.Keywords.Count() == 0) {
@@ -55,6 +60,9 @@ RunOutcome Engine::startUp() {
   store_.LoadExcludes(d + "Exclude.dat");
   store_.LoadLog(d + "TVLog.dat");
   store_.LoadTitleCuts(d + "TitleCut.dat");
+}
+
+RunOutcome Engine::loadScripts() {
   try {
     driver_->LoadAll();
   } catch (const script::CompileError& e) {

@@ -40,10 +40,14 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Loads the keyword file (or the two older ones), "Exclude.dat",
-  // "TVLog.dat", "TitleCut.dat", then compiles every script of the library.
-  // A compile error of one script is returned; the others stay usable.
+  // Start-up: loadData, then loadScripts.
   RunOutcome startUp();
+  // Loads the keyword file (or the two older ones), "Exclude.dat",
+  // "TVLog.dat" and "TitleCut.dat" from the data folder.
+  void loadData();
+  // Compiles every script of the library folder and selects the first. A
+  // compile error ends the loading and is returned.
+  RunOutcome loadScripts();
 
   TDataList& store() { return store_; }
   script::TScript& driver() { return *driver_; }

@@ -1,0 +1,178 @@
+#include "cli/commands.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/core/engine.h"
+#include "app/core/xmltv.h"
+#include "cli/cli_args.h"
+#include "cli/program_table.h"
+#include "cli/terminal_host.h"
+#include "common/atomic_file.h"
+#include "common/encoding.h"
+
+#ifndef MIRABO_VERSION
+#define MIRABO_VERSION "0.0.0"
+#endif
+#ifndef MIRABO_EXAMPLES_DIR
+#define MIRABO_EXAMPLES_DIR ""
+#endif
+
+namespace mirabo::cli {
+namespace {
+
+using app::Engine;
+using app::RunOutcome;
+using app::RunResult;
+
+// Everything one command needs: the home, the settings and the engine.
+struct Session {
+  Session(const Options& o, std::ostream& out, std::ostream& err, const std::string& exeDir)
+      : host(out, err) {
+    app::HomeChoice home = app::resolveHome(o.home, exeDir);
+    if (home.fresh) app::seedHome(home.home, MIRABO_EXAMPLES_DIR);
+    settings.Load(home.home + "mirabo.ini");
+    folders = app::makeFolders(home.home, sjisPathToUtf8(settings.logDir));
+    engine = std::make_unique<Engine>(folders, settings, host);
+    host.onInterrupt = [this] { engine->stop(); };
+    host.setDeadline(o.timeoutSeconds);
+  }
+  TerminalHost host;
+  app::TInitParam settings;
+  app::AppFolders folders;
+  std::unique_ptr<Engine> engine;
+};
+
+int exitCodeOf(const RunOutcome& r, std::ostream& err) {
+  switch (r.result) {
+    case RunResult::Ended: return kExitOk;
+    case RunResult::Stopped: return kExitStopped;
+    case RunResult::CompileError:
+      err << sjisToUtf8(r.message) << "\n";
+      return kExitCompileError;
+    case RunResult::RuntimeError:
+      err << sjisToUtf8(r.message) << "\n";
+      return kExitRuntimeError;
+  }
+  return kExitFailure;
+}
+
+int cmdRun(const Options& o, Session& s, std::ostream& err) {
+  s.engine->loadData();
+  RunOutcome c = s.engine->loadScriptFile(o.scriptFile);
+  if (c.result != RunResult::Ended) return exitCodeOf(c, err);
+  if (o.channel) s.engine->driver().SetTemplateVar("CHANNEL", utf8ToSjis(*o.channel));
+  return exitCodeOf(s.engine->runCurrent(), err);
+}
+
+int cmdCompile(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
+  RunOutcome c = s.engine->loadScriptFile(o.scriptFile);
+  if (c.result != RunResult::Ended) return exitCodeOf(c, err);
+  if (o.symbols) {
+    std::string text;
+    s.engine->driver().SymbolListing(text);
+    out << sjisToUtf8(text);
+  }
+  err << "compiled " << sjisToUtf8(s.engine->driver().ScriptName) << "\n";
+  return kExitOk;
+}
+
+int cmdRound(Session& s, std::ostream& err) {
+  s.engine->loadData();
+  RunOutcome load = s.engine->loadScripts();
+  if (load.result != RunResult::Ended) exitCodeOf(load, err);  // reported; the others run
+  const int before = s.engine->store().Count();
+  RunOutcome r = s.engine->round([&](const app::RoundProgress& p, bool done) {
+    if (!done) {
+      err << "[" << p.index + 1 << "/" << p.count << "] " << sjisToUtf8(p.name) << " ...\n";
+    } else {
+      err << "[" << p.index + 1 << "/" << p.count << "] " << sjisToUtf8(p.name) << ": "
+          << p.programsAfter - p.programsBefore << " new programs, "
+          << p.programsAfter << " stored\n";
+    }
+  });
+  err << "round finished: " << s.engine->driver().ScriptNames.size() << " scripts, "
+      << s.engine->store().Count() - before << " new programs, " << s.engine->store().Count()
+      << " stored\n";
+  return exitCodeOf(r, err);
+}
+
+int cmdList(const Options& o, Session& s, std::ostream& out) {
+  s.engine->loadData();
+  s.engine->store().SortDefault();
+  writeProgramTable(s.engine->store(), o.format == "json", out);
+  return kExitOk;
+}
+
+int cmdExport(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
+  s.engine->loadData();
+  TDataList& store = s.engine->store();
+  store.SortDefault();
+  app::XmltvInput in;
+  for (int i = 0; i < store.Count(); ++i) in.programs.push_back(&store.Record(i));
+  in.isRerun = [&store](std::size_t i) { return store.HasEarlierAiring(static_cast<int>(i)); };
+  in.version = MIRABO_VERSION;
+  const std::string doc = app::exportXmltv(in);
+  if (o.output.empty()) {
+    out << doc;
+    return kExitOk;
+  }
+  writeFileAtomic(o.output, doc);
+  err << "wrote " << store.Count() << " programs to " << o.output << "\n";
+  return kExitOk;
+}
+
+int cmdReserve(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
+  s.engine->loadData();
+  TDataList& store = s.engine->store();
+  store.SortDefault();
+  for (int i : o.indexes) {
+    if (i >= store.Count()) {
+      err << "mirabo-cli: no program at index " << i << " (the store holds " << store.Count()
+          << ")\n";
+      return kExitUsage;
+    }
+    store.SetSelected(i, true);
+  }
+  for (const std::string& f : s.engine->recordSelected(o.open)) out << f << "\n";
+  if (!s.engine->saveLog()) return kExitFailure;
+  return kExitOk;
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const std::string& exeDir) {
+  Options o;
+  try {
+    o = parseArgs(args);
+  } catch (const std::invalid_argument& e) {
+    err << "mirabo-cli: " << e.what() << "\n" << helpText("");
+    return kExitUsage;
+  }
+  if (o.command == Command::Help) {
+    out << helpText(o.helpTopic);
+    return kExitOk;
+  }
+  try {
+    Session s(o, out, err, exeDir);
+    switch (o.command) {
+      case Command::Run: return cmdRun(o, s, err);
+      case Command::Compile: return cmdCompile(o, s, out, err);
+      case Command::Round: return cmdRound(s, err);
+      case Command::List: return cmdList(o, s, out);
+      case Command::ExportXmltv: return cmdExport(o, s, out, err);
+      case Command::Reserve: return cmdReserve(o, s, out, err);
+      case Command::Help: break;
+    }
+  } catch (const std::exception& e) {
+    err << "mirabo-cli: " << e.what() << "\n";
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace mirabo::cli
