@@ -1,0 +1,115 @@
+#include "net/cp932_table.h"
+
+#include <unicode/ucnv.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace mirabo::net {
+namespace {
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+ConverterPtr open(const char* name) {
+  UErrorCode err = U_ZERO_ERROR;
+  ConverterPtr c(ucnv_open(name, &err));
+  if (U_FAILURE(err)) return nullptr;
+  err = U_ZERO_ERROR;
+  ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  return c;
+}
+
+// The single code point that `bytes` decode to, or 0 when they decode to
+// nothing, to several characters or to an error.
+char32_t decodeOne(UConverter* c, const char* bytes, int len) {
+  UChar out[4];
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_resetToUnicode(c);
+  int32_t n = ucnv_toUChars(c, out, 4, bytes, len, &err);
+  if (U_FAILURE(err) || n != 1 || out[0] == 0xFFFD) return 0;
+  return out[0];
+}
+
+constexpr bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// NEC-selected IBM extensions duplicate the IBM extensions at 0xFA-0xFC;
+// Windows (and iconv) encode the shared characters with the latter.
+constexpr bool isNecSelectedIbm(int lead) { return lead == 0xED || lead == 0xEE; }
+
+using UnicodeTable = std::vector<std::uint16_t>;
+
+void fillDoubleBytes(UConverter* c, UnicodeTable& table, bool necSelected) {
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!isLead(lead) || isNecSelectedIbm(lead) != necSelected) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      char32_t cp = decodeOne(c, pair, 2);
+      // The first (lowest) code for a character wins, as in CP932's
+      // best-fit encoder.
+      if (cp != 0 && table[cp] == 0) table[cp] = static_cast<std::uint16_t>(lead << 8 | trail);
+    }
+  }
+}
+
+// Characters that text produced on other systems carries where CP932 has a
+// look-alike: WAVE DASH, DOUBLE VERTICAL LINE, MINUS SIGN, CENT, POUND, NOT
+// SIGN and EM DASH appear where a Japanese user sees ～ ∥ － ￠ ￡ ￢ ―.
+struct Alias {
+  char32_t from;
+  char32_t to;
+};
+constexpr Alias kJapaneseAliases[] = {
+    {0x301C, 0xFF5E}, {0x2016, 0x2225}, {0x2212, 0xFF0D}, {0x00A2, 0xFFE0},
+    {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x2014, 0x2015},
+};
+
+UnicodeTable buildUnicodeTable() {
+  UnicodeTable table(0x10000, 0);
+  ConverterPtr c = open("windows-31j");
+  if (!c) return table;
+  for (int b = 0x01; b <= 0xDF; ++b) {
+    if (b >= 0x80 && b < 0xA1) continue;
+    const char one = static_cast<char>(b);
+    char32_t cp = decodeOne(c.get(), &one, 1);
+    if (cp != 0 && table[cp] == 0) table[cp] = static_cast<std::uint16_t>(b);
+  }
+  fillDoubleBytes(c.get(), table, false);
+  fillDoubleBytes(c.get(), table, true);
+  for (const Alias& a : kJapaneseAliases)
+    if (table[a.from] == 0) table[a.from] = table[a.to];
+  return table;
+}
+
+using X0212Table = std::array<std::uint16_t, 94 * 94>;
+
+X0212Table buildX0212Table() {
+  X0212Table table{};
+  ConverterPtr c = open("EUC-JP");
+  if (!c) return table;
+  for (int row = 0; row < 94; ++row)
+    for (int col = 0; col < 94; ++col) {
+      const char seq[3] = {'\x8F', static_cast<char>(0xA1 + row), static_cast<char>(0xA1 + col)};
+      char32_t cp = decodeOne(c.get(), seq, 3);
+      if (cp != 0 && cp < 0x10000) table[row * 94 + col] = cp932FromUnicode(cp);
+    }
+  return table;
+}
+
+}  // namespace
+
+std::uint16_t cp932FromUnicode(char32_t cp) {
+  static const UnicodeTable table = buildUnicodeTable();
+  return cp < table.size() ? table[cp] : 0;
+}
+
+std::uint16_t cp932FromJisX0212(unsigned char b1, unsigned char b2) {
+  static const X0212Table table = buildX0212Table();
+  if (b1 < 0xA1 || b1 > 0xFE || b2 < 0xA1 || b2 > 0xFE) return 0;
+  return table[(b1 - 0xA1) * 94 + (b2 - 0xA1)];
+}
+
+}  // namespace mirabo::net
