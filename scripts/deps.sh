@@ -6,10 +6,11 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libicu-dev libcurl4-openssl-dev zlib1g-dev
+  libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
   curl nkf lua5.4 python3 sqlite3 xmltv-util
+  manpages-ja
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(w3m lynx pcre2-utils nginx-light hyperfine)
