@@ -22,31 +22,46 @@ namespace fs = std::filesystem;
 const char* const kManualFolder = "/usr/share/man/ja";
 constexpr std::size_t kCorpusLines = 4000;
 
-// iconv's conversion of the whole text, or nothing when any character does
-// not convert.
-std::optional<std::string> iconvText(std::string_view text, const char* from, const char* to) {
-  static std::map<std::pair<std::string, std::string>, iconv_t> open;
-  iconv_t& cd = open[{from, to}];
-  if (!cd) cd = ::iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* o = out.data();
-  std::size_t outLeft = out.size();
-  std::size_t rc = ::iconv(cd, &in, &inLeft, &o, &outLeft);
-  if (rc != static_cast<std::size_t>(-1)) rc = ::iconv(cd, nullptr, nullptr, &o, &outLeft);
-  if (rc == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+// glibc iconv descriptors, opened once per pair of charsets.
+class Iconv {
+ public:
+  Iconv() = default;
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  ~Iconv() {
+    for (auto& [names, cd] : open_)
+      if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+  }
+
+  // The whole text converted, or nothing when any character does not
+  // convert.
+  std::optional<std::string> operator()(std::string_view text, const char* from, const char* to) {
+    auto [it, added] = open_.try_emplace({from, to}, nullptr);
+    if (added) it->second = ::iconv_open(to, from);
+    iconv_t cd = it->second;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string out(text.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* o = out.data();
+    std::size_t outLeft = out.size();
+    std::size_t rc = ::iconv(cd, &in, &inLeft, &o, &outLeft);
+    if (rc != static_cast<std::size_t>(-1)) rc = ::iconv(cd, nullptr, nullptr, &o, &outLeft);
+    if (rc == static_cast<std::size_t>(-1)) return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+  }
+
+ private:
+  std::map<std::pair<std::string, std::string>, iconv_t> open_;
+};
 
 const std::string kEucDeclaration =
     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">";
 
 // Number of encodings checked for the line (0 when CP932 lacks a character).
-int checkLine(const std::string& utf8) {
+int checkLine(Iconv& iconvText, const std::string& utf8) {
   const std::optional<std::string> expected = iconvText(utf8, "UTF-8", "CP932");
   if (!expected) return 0;
   int checked = 0;
@@ -97,13 +112,15 @@ TEST(PageConvertIconv, JapaneseManualPagesMatchIconv) {
   const std::vector<std::string> lines = manualLines(kCorpusLines);
   if (lines.empty()) GTEST_SKIP() << "no Japanese manual pages under " << kManualFolder;
   int encodingsChecked = 0;
-  for (const std::string& line : lines) encodingsChecked += checkLine(line);
+  Iconv iconv;
+  for (const std::string& line : lines) encodingsChecked += checkLine(iconv, line);
   EXPECT_GT(encodingsChecked, static_cast<int>(lines.size()));
   RecordProperty("encodings_checked", encodingsChecked);
 }
 
 // Every double-byte CP932 character, in lines of one lead byte each.
 TEST(PageConvertIconv, EveryCp932CharacterMatchesIconv) {
+  Iconv iconvText;
   for (int lead = 0x81; lead <= 0xFC; ++lead) {
     if (lead > 0x9F && lead < 0xE0) continue;
     std::string utf8;
@@ -113,11 +130,11 @@ TEST(PageConvertIconv, EveryCp932CharacterMatchesIconv) {
       if (auto u = iconvText(std::string_view(pair, 2), "CP932", "UTF-8")) utf8 += *u;
     }
     // Characters that only some encodings hold are checked one by one.
-    if (!utf8.empty() && checkLine(utf8) < 3) {
+    if (!utf8.empty() && checkLine(iconvText, utf8) < 3) {
       for (std::size_t i = 0; i < utf8.size();) {
         std::size_t len = 1;
         while (i + len < utf8.size() && (static_cast<unsigned char>(utf8[i + len]) & 0xC0) == 0x80) ++len;
-        checkLine(utf8.substr(i, len));
+        checkLine(iconvText, utf8.substr(i, len));
         i += len;
       }
     }
