@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The pattern matcher beside PCRE2 on the same 20 MB Shift-JIS text: lines
 # with a match, counted by bench_pattern and by `pcre2grep -c` (without JIT,
-# and with it for reference), best of three runs each.
+# and with it for reference). Times are CPU times (user + system), the best
+# of three runs for pcre2grep and the mean of three for bench_pattern, so a
+# busy shared machine disturbs the ratios less than wall time would.
 #
 #   bench/pattern_vs_pcre.sh [build-dir]     (default build/bench)
 #
@@ -36,13 +38,13 @@ if [ -z "$ours" ]; then  # older Google Benchmark: no _min aggregate
            --benchmark_report_aggregates_only=true 2>/dev/null)
 fi
 
-best_ms() {  # best wall time of three runs of "$@", in milliseconds
-  local best=999999999 t0 t1
+best_ms() {  # best CPU time (user + system) of three runs of "$@", in ms
+  local best="" t
   for _ in 1 2 3; do
-    t0=$(date +%s%N); "$@" >/dev/null; t1=$(date +%s%N)
-    (( (t1 - t0) / 1000 < best )) && best=$(( (t1 - t0) / 1000 ))
+    t=$( { TIMEFORMAT='%3U %3S'; time "$@" >/dev/null; } 2>&1 | awk '{ print ($1 + $2) * 1000 }')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
   done
-  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+  printf '%.1f' "$best"
 }
 
 printf '%-14s %10s %12s %8s %12s %9s %9s\n' pattern mirabo_ms pcre2_nojit ratio pcre2_jit lines pcre_lines
@@ -50,7 +52,7 @@ for row in "${ROWS[@]}"; do
   name=${row%%|*}
   pcre=$(printf '%s' "${row#*|}" | iconv -f UTF-8 -t CP932)
   line=$(printf '%s\n' "$ours" | grep "^\"$name\(_mean\)\?\"," | head -1)
-  our_ms=$(printf '%s' "$line" | cut -d, -f3)
+  our_ms=$(printf '%s' "$line" | cut -d, -f4)
   our_lines=$(printf '%s' "$line" | awk -F, '{ print $NF }')
   nojit=$(best_ms pcre2grep --no-jit -c -- "$pcre" "$TEXT")
   jit=$(best_ms pcre2grep -c -- "$pcre" "$TEXT")

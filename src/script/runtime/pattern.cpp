@@ -43,30 +43,31 @@ bool isHex(unsigned char c) {
   return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// The next character boundary at or after `from` holding `c` (memchr, then
-// a check that the byte found is not a trail byte).
-std::size_t findByteAtBoundary(std::string_view t, std::size_t from, unsigned char c) {
-  std::size_t known = from;  // a character boundary
-  while (known < t.size()) {
-    const void* hit = std::memchr(t.data() + known, c, t.size() - known);
-    if (!hit) return t.size();
-    const std::size_t p = static_cast<const char*>(hit) - t.data();
-    std::size_t q = p;  // back over bytes that could be lead bytes
-    while (q > known && isLeadByte(t[q - 1])) --q;
-    if ((p - q) % 2 == 0) return p;
-    known = p + 1;  // p was a trail byte
-  }
-  return t.size();
+// Whether byte p begins a character, given that `known` <= p does: the
+// bytes just before p that could be lead bytes pair up from the last one
+// that cannot (or from `known`).
+bool isBoundary(std::string_view t, std::size_t known, std::size_t p) {
+  std::size_t q = p;
+  while (q > known && isLeadByte(t[q - 1])) --q;
+  return (p - q) % 2 == 0;
 }
 
-// The first character boundary at or after s whose byte is in `skip`, or
-// the text's end.
+// The first character boundary at or after s (a boundary) whose byte is in
+// `skip`, or the text's end. Bytes are scanned without stepping character
+// by character; a hit inside a double-byte character is passed over.
 std::size_t skipTo(const ByteSkip& skip, std::string_view t, std::size_t s) {
-  if (skip.single >= 0) return findByteAtBoundary(t, s, static_cast<unsigned char>(skip.single));
-  while (s < t.size()) {
-    const std::uint8_t step = skip.step[static_cast<unsigned char>(t[s])];
-    if (step == 0) return s;
-    s += step;
+  std::size_t known = s;
+  while (known < t.size()) {
+    std::size_t p = known;
+    if (skip.single >= 0) {
+      const void* hit = std::memchr(t.data() + p, skip.single, t.size() - p);
+      p = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - t.data()) : t.size();
+    } else {
+      while (p < t.size() && !skip.begins[static_cast<unsigned char>(t[p])]) ++p;
+    }
+    if (p >= t.size()) break;
+    if (isBoundary(t, known, p)) return p;
+    known = p + 1;  // p was a trail byte, so a character begins after it
   }
   return t.size();
 }
@@ -172,6 +173,7 @@ class Matcher {
       }
       case Op::Group:
         for (std::uint32_t a = n.first; a < n.first + n.count; ++a) {
+          if (p_.altRestricted[a] && (i >= t_.size() || !p_.altBegin[a][byte(i)])) continue;
           const std::size_t r = seq(p_.altSeqs[a], 0, i);
           if (r != kFail) return r;
         }
@@ -251,9 +253,16 @@ class Matcher {
   }
 
   // Where repeating a group from i stops: the end from i equals the end from
-  // the end of its first pass, so ends are remembered per position.
+  // the end of its first pass, so ends are remembered per position (runs of
+  // two passes or more; a group that does not match at i costs one pass).
   std::size_t groupRunEnd(std::uint32_t id, const Node& n, std::size_t i) {
-    std::vector<std::size_t> path;
+    if (const auto& known = memo(id).groupEnds; !known.empty()) {
+      if (auto it = known.find(i); it != known.end()) return it->second;
+    }
+    const std::size_t firstPass = once(n, i);
+    if (firstPass == kFail || firstPass == i) return i;
+    std::vector<std::size_t> path{i};
+    i = firstPass;
     std::size_t end;
     for (;;) {
       auto& ends = memo(id).groupEnds;  // re-fetched: nested passes may touch memos
@@ -296,6 +305,12 @@ std::size_t nextLineStart(std::string_view t, std::size_t i) {
   return kFail;
 }
 
+// The code of the character at s, as the first-character table keys it.
+unsigned codeAt(std::string_view t, std::size_t s) {
+  const auto b = static_cast<unsigned char>(t[s]);
+  return charLen(t, s) == 2 ? (b << 8 | static_cast<unsigned char>(t[s + 1])) : b;
+}
+
 std::optional<PatternMatch> searchLines(const Program& p, Matcher& m, std::string_view t,
                                         std::size_t s) {
   if (!isLineStart(t, s)) s = nextLineStart(t, s);
@@ -329,6 +344,8 @@ std::optional<PatternMatch> Pattern::find(std::string_view text, std::size_t fro
     if (p.firstKnown) {
       s = pattern::skipTo(p.first, text, s);
       if (s >= text.size()) return std::nullopt;
+      const unsigned code = pattern::codeAt(text, s);
+      if (!(p.firstCodes[code >> 6] >> (code & 63) & 1)) continue;
     }
     if (const std::size_t end = m.at(s); end != kFail) return PatternMatch{s, end};
     if (s >= text.size() || p.leadingStar) return std::nullopt;

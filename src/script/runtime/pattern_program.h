@@ -55,12 +55,10 @@ struct Node {
   std::uint32_t skip = 0;       // Star: 1 + index into starSkips, 0 for none
 };
 
-// Bytes that can begin a match of some part of a pattern, as a stepping
-// table for scanning text character by character: 0 at a byte that can
-// begin one, else the length of the character it begins (1, or 2 for a lead
-// byte). `single` is the only such byte, or -1.
+// Bytes that can begin a match of some part of a pattern; `single` is the
+// only such byte, or -1.
 struct ByteSkip {
-  std::array<std::uint8_t, 256> step{};
+  std::array<bool, 256> begins{};
   int single = -1;
 };
 
@@ -79,9 +77,15 @@ struct Program {
   // empty or begin with any byte, in which case every start is tried.
   bool firstKnown = false;
   ByteSkip first;
+  // The same for whole first characters: bit `code` of these 65536 bits.
+  std::vector<std::uint64_t> firstCodes;
   // For a "*" whose rest must begin with one of some bytes: the positions
   // worth trying.
   std::vector<ByteSkip> starSkips;
+  // Per group alternative (indexed like altSeqs): whether it must begin
+  // with one of `altBegin`'s bytes, so other starts are not tried.
+  std::vector<bool> altRestricted;
+  std::vector<std::array<bool, 256>> altBegin;
 };
 
 // Nesting bound: stars in one sequence and group levels together. Deeper "("
@@ -93,11 +97,10 @@ inline constexpr int kMaxNesting = 64;
 // backslash, a ")" without "(" matches itself).
 Program compile(std::string_view pattern);
 
-// Fills the first-byte tables (firstKnown, first, starSkips) of a parsed
-// program.
-void computeFirstBytes(Program& p);
+inline constexpr std::size_t kCodeSetWords = 65536 / 64;
 
-// The bytes a class can begin with.
-void addClassBytes(CharClass c, std::array<bool, 256>& bytes);
+// Fills the first-character tables (firstKnown, first, firstCodes,
+// starSkips, altRestricted, altBegin) of a parsed program.
+void computeFirstBytes(Program& p);
 
 }  // namespace mirabo::script::pattern
