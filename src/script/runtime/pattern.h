@@ -17,9 +17,10 @@
 //            leading blanks and tabs)
 //
 // Groups are atomic: the first alternative of a group that matches is kept.
-// A search costs O(text length) for a fixed pattern, whatever the input: the
-// pattern is compiled once, and the rests of "*" runs and repeated groups
-// are memoised per position.
+// For a fixed pattern a search costs O(n log n) in the text length n at
+// worst, whatever the input (no backtracking blow-up): the pattern is
+// compiled once, and what follows a "*" and the runs of repeated classes,
+// sets and groups are remembered per position, so no position is retried.
 
 #include <cstddef>
 #include <memory>
