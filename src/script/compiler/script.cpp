@@ -16,7 +16,7 @@ TScript::TScript(const std::string& appFolder)
       libraryFolder_(appFolder + "libs/"),
       machine_(std::make_unique<TMachine>()),
       symbols_(&machine_->pool),
-      compiler_(symbols_, templates_, machine_->code, machine_->pool) {
+      compiler_(symbols_, machine_->templates, machine_->code, machine_->pool) {
   compiler_.resetCode = [this] { machine_->resetCode(); };
   compiler_.libraryFolder = libraryFolder_;
   machine_->names = &symbols_;

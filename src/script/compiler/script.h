@@ -87,7 +87,7 @@ class TScript {
   const TMachine& machine() const { return *machine_; }
   SymbolTable& symbols() { return symbols_; }
   const SymbolTable& symbols() const { return symbols_; }
-  TemplateStore& templates() { return templates_; }
+  TemplateStore& templates() { return machine_->templates; }
   void setWebTransfer(WebTransfer* web) { web_ = web; }
 
  private:
@@ -96,7 +96,6 @@ class TScript {
   std::string appFolder_, libraryFolder_;
   std::unique_ptr<TMachine> machine_;
   SymbolTable symbols_;
-  TemplateStore templates_;
   Compiler compiler_;
   WebTransfer* web_ = nullptr;
 };

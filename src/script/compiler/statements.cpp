@@ -279,10 +279,14 @@ void Compiler::repeatStatement(std::int32_t loop) {
   em_.patchHere(p);
   const std::int32_t body = em_.count();
   next();
-  do {
+  for (;;) {
+    const std::size_t before = lex_.tokenStart();
     statement(p + 1);
     skip(tkSemicolon);
-  } while (tok() != tkUntil && tok() != tkEndKw && tok() != tkEnd);
+    if (tok() == tkUntil || tok() == tkEndKw || tok() == tkEnd) break;
+    // A token no statement takes (such as "}") would loop for ever.
+    if (lex_.tokenStart() == before) break;
+  }
   if (tok() != tkUntil) failUtf8("UNTIL <式> が必要です");
   if (debug_) lineMarker();
   em_.patchHere(p + 2);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "script/runtime/clip_templates.h"
 #include "script/runtime/host.h"
 #include "script/runtime/instruction.h"
 #include "script/runtime/value.h"
@@ -114,6 +115,9 @@ class TMachine {
 
   // Source lines that pause a mode-2 run (sorted; the driver fills it).
   std::vector<std::int32_t> breakpoints;
+
+  // Clip templates defined by the compiled scripts (CLIP and @CLIP).
+  TemplateStore templates;
 
   // Global variables by name (through `names`).
   void setVar(std::string_view name, const std::string& text);
