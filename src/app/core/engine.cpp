@@ -27,6 +27,18 @@ std::string setNameOf(const std::string& name) {
   return base + ".set";
 }
 
+// The driver resets the web component before a run and aborts its request
+// on Stop and Skip.
+class HttpTransfer final : public script::WebTransfer {
+ public:
+  explicit HttpTransfer(net::TIEHTTP& http) : http_(http) {}
+  void resetTransfer() override { http_.Reset(); }
+  void abortTransfer() override { http_.Cancel(); }
+
+ private:
+  net::TIEHTTP& http_;
+};
+
 }  // namespace
 
 Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
@@ -34,7 +46,12 @@ Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
   store_.SetMessageSink([this](const std::string& text) {
     host_.messageBox(text, "Mirabo", script::MessageButtons::Ok);
   });
+  http_.setUi({[this] { host_.processEvents(); },
+               [this](int panel, const std::string& text) { host_.setStatus(panel, text); }, 4,
+               [this](const std::string& target) { return host_.shellOpen(target); }});
+  transfer_ = std::make_unique<HttpTransfer>(http_);
   driver_ = std::make_unique<script::TScript>(utf8ToSjis(folders_.home));
+  driver_->setWebTransfer(transfer_.get());
   driver_->machine().setHost(&host_);
   driver_->machine().appFolder = utf8ToSjis(folders_.home);
   driver_->machine().dataFolder = utf8ToSjis(folders_.data);

@@ -12,6 +12,7 @@
 
 #include "app/core/folders.h"
 #include "app/core/init_param.h"
+#include "net/tiehttp.h"
 #include "script/compiler/script.h"
 #include "script/runtime/host.h"
 #include "store/data_list.h"
@@ -53,6 +54,7 @@ class Engine {
   script::TScript& driver() { return *driver_; }
   const AppFolders& folders() const { return folders_; }
   script::Host& host() { return host_; }
+  net::TIEHTTP& http() { return http_; }
 
   // --- script selection (the drop-down and Switch) ---
   void selectScript(int index);
@@ -95,6 +97,8 @@ class Engine {
   TInitParam& settings_;
   script::Host& host_;
   TDataList store_;
+  net::TIEHTTP http_;
+  std::unique_ptr<script::WebTransfer> transfer_;
   std::unique_ptr<script::TScript> driver_;
   std::string channelListFile_, setFile_;
   bool running_ = false;
