@@ -23,10 +23,6 @@ void TDataList::SetMessageSink(MessageSink sink) {
   Keywords.OnMessage = std::move(sink);
 }
 
-void TDataList::report(const std::string& heading, const std::string& detail) const {
-  reportFailure(onMessage_, heading, detail);
-}
-
 void TDataList::fire(const StoreEvent& event) {
   if (event && NotifyEnabled) event(*this);
 }

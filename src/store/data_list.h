@@ -126,7 +126,6 @@ class TDataList {
   StoreSlot& slot(int index) const;
   bool inRange(int index) const { return index >= 0 && index < Count(); }
   void fire(const StoreEvent& event);
-  void report(const std::string& heading, const std::string& detail) const;
 
   StoreSlot& append(TDataInfo record);
   void setMarkRule(StoreSlot& s, std::uint8_t mark);

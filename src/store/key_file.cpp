@@ -63,29 +63,31 @@ bool oldAttentionEntry(const std::vector<std::string>& items, TKeyword& k) {
   return true;
 }
 
+// Every line of the file split as comma text.
+template <typename F>
+void forEachLineItems(const std::string& fileName, F f) {
+  LineFileReader reader(fileName);
+  std::string line;
+  std::vector<std::string> items;
+  while (reader.next(line)) {
+    splitCommaText(line, items);
+    f(items);
+  }
+}
+
 }  // namespace
 
 bool TKeyList::LoadProps(const std::string& fileName) {
   PropsFileName = fileName;
   if (!fileExists(fileName)) return true;
   ClearEntries();
-  try {
-    LineFileReader reader(fileName);
-    std::string line;
-    std::vector<std::string> items;
-    while (reader.next(line)) {
-      splitCommaText(line, items);
-      AddEntry(propsEntry(items));
-    }
-  } catch (const std::exception& e) {
-    reportFailure(OnMessage, readFailedText(), e.what());
-    return false;
-  }
-  return true;
+  return guarded(OnMessage, readFailedText(), [&] {
+    forEachLineItems(fileName, [&](const std::vector<std::string>& items) { AddEntry(propsEntry(items)); });
+  });
 }
 
 bool TKeyList::SaveProps() {
-  try {
+  return guarded(OnMessage, writeFailedText(), [&] {
     if (PropsFileName.empty()) throw FileError("no keyword file name");
     AtomicFileWriter writer(PropsFileName);
     for (const TKeyword& k : entries_) {
@@ -93,29 +95,17 @@ bool TKeyList::SaveProps() {
       writer.write("\r\n");
     }
     writer.commit();
-  } catch (const std::exception& e) {
-    reportFailure(OnMessage, writeFailedText(), e.what());
-    return false;
-  }
-  return true;
+  });
 }
 
 bool TKeyList::ImportOld(const std::string& fileName, bool asRecording) {
   if (!fileExists(fileName)) return true;
-  try {
-    LineFileReader reader(fileName);
-    std::string line;
-    std::vector<std::string> items;
-    while (reader.next(line)) {
-      splitCommaText(line, items);
+  return guarded(OnMessage, readFailedText(), [&] {
+    forEachLineItems(fileName, [&](const std::vector<std::string>& items) {
       TKeyword k;
       if (asRecording ? oldAttentionEntry(items, k) : oldKeywordEntry(items, k)) AddOrMerge(k);
-    }
-  } catch (const std::exception& e) {
-    reportFailure(OnMessage, readFailedText(), e.what());
-    return false;
-  }
-  return true;
+    });
+  });
 }
 
 }  // namespace mirabo

@@ -112,13 +112,7 @@ bool TDataList::LoadLog(const std::string& fileName) {
   if (!fileExists(fileName)) return true;
   Loading = true;
   Clear();
-  bool ok = true;
-  try {
-    readLog(fileName);
-  } catch (const std::exception& e) {
-    report(readFailedText(), e.what());
-    ok = false;
-  }
+  const bool ok = guarded(onMessage_, readFailedText(), [&] { readLog(fileName); });
   Modified = false;
   Loading = false;
   SortDefault();
@@ -140,7 +134,7 @@ void TDataList::readLog(const std::string& fileName) {
 bool TDataList::SaveLog() {
   SortDefault();
   Modified = false;
-  try {
+  return guarded(onMessage_, writeFailedText(), [&] {
     if (LogFileName.empty()) throw FileError("no log file name");
     AtomicFileWriter writer(LogFileName);
     std::string line;
@@ -150,11 +144,7 @@ bool TDataList::SaveLog() {
       writer.write(line);
     }
     writer.commit();
-  } catch (const std::exception& e) {
-    report(writeFailedText(), e.what());
-    return false;
-  }
-  return true;
+  });
 }
 
 }  // namespace mirabo

@@ -3,38 +3,17 @@
 
 #include "common/collate.h"
 #include "common/sjis.h"
+#include "common/text_lines.h"
 #include "store/data_list.h"
 #include "store/line_file.h"
 #include "store/quicksort.h"
 
 namespace mirabo {
-namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t lf = text.find('\n', from);
-    if (lf == std::string::npos) lf = text.size();
-    std::size_t end = lf;
-    if (end > from && text[end - 1] == '\r') --end;
-    lines.push_back(text.substr(from, end - from));
-    from = lf + 1;
-  }
-  return lines;
-}
-
-}  // namespace
 
 bool TDataList::LoadTitleCuts(const std::string& fileName) {
   TitleCutFileName = fileName;
   if (!fileExists(fileName)) return true;
-  try {
-    TitleCuts = loadLines(fileName);
-  } catch (const std::exception& e) {
-    report(readFailedText(), e.what());
-    return false;
-  }
+  if (!guarded(onMessage_, readFailedText(), [&] { TitleCuts = loadLines(fileName); })) return false;
   // Sorted without regard to case, so a longer prefix comes after a shorter
   // one with the same beginning.
   std::vector<std::string> keys;
@@ -50,36 +29,19 @@ bool TDataList::LoadTitleCuts(const std::string& fileName) {
 
 bool TDataList::SaveTitleCuts() {
   if (TitleCutFileName.empty()) return true;
-  try {
-    saveLines(TitleCutFileName, TitleCuts);
-  } catch (const std::exception& e) {
-    report(writeFailedText(), e.what());
-    return false;
-  }
-  return true;
+  return guarded(onMessage_, writeFailedText(), [&] { saveLines(TitleCutFileName, TitleCuts); });
 }
 
 bool TDataList::LoadExcludes(const std::string& fileName) {
   if (!fileExists(fileName)) return true;
-  try {
-    ExcludeWords = loadLines(fileName);
-  } catch (const std::exception& e) {
-    report(readFailedText(), e.what());
-    return false;
-  }
+  if (!guarded(onMessage_, readFailedText(), [&] { ExcludeWords = loadLines(fileName); })) return false;
   ExcludeFileName = fileName;
   return true;
 }
 
 bool TDataList::SaveExcludes() {
   if (ExcludeFileName.empty()) return true;
-  try {
-    saveLines(ExcludeFileName, ExcludeWords);
-  } catch (const std::exception& e) {
-    report(writeFailedText(), e.what());
-    return false;
-  }
-  return true;
+  return guarded(onMessage_, writeFailedText(), [&] { saveLines(ExcludeFileName, ExcludeWords); });
 }
 
 bool TDataList::IsExcluded(const TDataInfo& record) const {
@@ -96,18 +58,12 @@ void TDataList::AddExclude(const std::string& word) {
   removeWhere([this](const TDataInfo& r) { return IsExcluded(r); });
 }
 
-void TDataList::SetChannelFilterText(const std::string& text) { ChannelFilter = linesOf(text); }
+void TDataList::SetChannelFilterText(const std::string& text) { ChannelFilter = splitLines(text); }
 
 bool TDataList::LoadChannelFilter(const std::string& fileName) {
   ChannelFilter.clear();
   if (!fileExists(fileName)) return true;
-  try {
-    ChannelFilter = loadLines(fileName);
-  } catch (const std::exception& e) {
-    report(readFailedText(), e.what());
-    return false;
-  }
-  return true;
+  return guarded(onMessage_, readFailedText(), [&] { ChannelFilter = loadLines(fileName); });
 }
 
 }  // namespace mirabo

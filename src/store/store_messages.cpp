@@ -19,4 +19,14 @@ void reportFailure(const MessageSink& sink, const std::string& heading, const st
   if (sink) sink(heading + "\r\n" + utf8ToSjis(detail));
 }
 
+bool guarded(const MessageSink& sink, const std::string& heading, const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const std::exception& e) {
+    reportFailure(sink, heading, e.what());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace mirabo

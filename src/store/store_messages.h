@@ -18,4 +18,8 @@ const std::string& writeFailedText();
 // converted), sent to `sink` when one is set.
 void reportFailure(const MessageSink& sink, const std::string& heading, const std::string& detail);
 
+// Runs a file operation; when it throws, the failure is reported under
+// `heading` and the result is false.
+bool guarded(const MessageSink& sink, const std::string& heading, const std::function<void()>& operation);
+
 }  // namespace mirabo
