@@ -14,7 +14,7 @@
 #include "common/jtext.h"
 #include "net/cookie_jar.h"
 #include "net/http_error.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace mirabo::net {
 namespace {

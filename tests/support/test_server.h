@@ -1,7 +1,8 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for the network tests. Each route gets
-// the parsed request and the connection, so a handler can answer normally
-// or misbehave on purpose: stall, drip bytes, reset, send garbage.
+// A small HTTP server on 127.0.0.1 for every test that goes over the
+// network. Each route gets the parsed request and the connection, so a
+// handler can answer normally or misbehave on purpose: stall, drip bytes,
+// reset, send garbage.
 
 #include <atomic>
 #include <condition_variable>
