@@ -7,6 +7,7 @@
 #include "common/encoding.h"
 #include "common/jtext.h"
 #include "common/sjis.h"
+#include "common/text_lines.h"
 #include "script/compiler/compile_error.h"
 #include "script/compiler/compiler.h"
 
@@ -62,17 +63,8 @@ bool readIncludeText(const std::string& sjisPath, std::string& out) {
   if (!in) return false;
   std::ostringstream raw;
   raw << in.rdbuf();
-  const std::string bytes = raw.str();
   out.clear();
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t eol = bytes.find_first_of("\r\n", i);
-    if (eol == std::string::npos) {
-      out.append(bytes, i, std::string::npos).append("\r\n");
-      break;
-    }
-    out.append(bytes, i, eol - i).append("\r\n");
-    i = eol + (bytes[eol] == '\r' && eol + 1 < bytes.size() && bytes[eol + 1] == '\n' ? 2 : 1);
-  }
+  for (const auto& line : splitLines(raw.str())) out.append(line).append("\r\n");
   return true;
 }
 

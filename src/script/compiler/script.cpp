@@ -7,6 +7,7 @@
 
 #include "common/encoding.h"
 #include "common/sjis.h"
+#include "common/text_lines.h"
 #include "script/compiler/compile_error.h"
 
 namespace mirabo::script {
@@ -36,19 +37,7 @@ void TScript::Clear() {
   Lines.clear();
 }
 
-void TScript::splitIntoLines(const std::string& text) {
-  Lines.clear();
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t eol = text.find_first_of("\r\n", i);
-    if (eol == std::string::npos) {
-      Lines.push_back(text.substr(i));
-      break;
-    }
-    Lines.push_back(text.substr(i, eol - i));
-    i = eol + (text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n' ? 2 : 1);
-  }
-}
+void TScript::splitIntoLines(const std::string& text) { Lines = splitLines(text); }
 
 void TScript::ClearAll() {
   ScriptNames.clear();
