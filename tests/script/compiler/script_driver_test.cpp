@@ -133,3 +133,36 @@ TEST_F(DriverFolder, ErrorInsideIncludeSelectsTheIncludeToken) {
 
 }  // namespace
 }  // namespace mirabo::script
+
+namespace mirabo::script {
+namespace {
+
+TEST(ScriptDriver, DefinitionBlocksDefineTemplatesAndTheirVariables) {
+  TScript s;
+  s.CompileText(
+      "SCRIPT t;\r\n"
+      "row[]:-\r\n<td>${title}</td>\\*<b>${genre}</b>\r\n-::\r\n"
+      "VAR x;\r\n"
+      "BEGIN\r\n"
+      "  x := 1 / ;\r\n"
+      "END.\r\n");
+  const TListNode* row = s.templates().find("row");
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->steps.size(), 4u);
+  const auto title = s.symbols().globalSlot("title");
+  EXPECT_GE(title, 0);
+  EXPECT_EQ(row->steps[1].slot, title);
+  EXPECT_EQ(row->steps[3].slot, s.symbols().globalSlot("GENRE"));
+  EXPECT_EQ(row->steps[0].slot, -1);
+  EXPECT_EQ(s.GetVar("row"), "");  // a named definition is no string constant
+  try {
+    s.CompileText("SCRIPT t;\r\nrow[1] := 2;\r\nBEGIN END.");
+    FAIL();
+  } catch (const CompileError& e) {
+    EXPECT_EQ(e.detail, sj("定義ミスです"));
+  }
+  EXPECT_EQ(s.templates().count(), 0u);
+}
+
+}  // namespace
+}  // namespace mirabo::script
