@@ -53,6 +53,7 @@ Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
   driver_ = std::make_unique<script::TScript>(utf8ToSjis(folders_.home));
   driver_->setWebTransfer(transfer_.get());
   driver_->machine().setHost(&host_);
+  driver_->machine().store = &store_;
   driver_->machine().appFolder = utf8ToSjis(folders_.home);
   driver_->machine().dataFolder = utf8ToSjis(folders_.data);
   driver_->machine().libFolder = utf8ToSjis(folders_.libs);

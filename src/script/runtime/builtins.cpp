@@ -2,12 +2,13 @@
 // {number, handler} rows and an install function; add one line here per
 // family.
 
+#include "script/runtime/builtin_families.h"
 #include "script/runtime/machine.h"
 
 namespace mirabo::script {
 
 void installBuiltins(TMachine& m) {
-  (void)m;
+  installRecordBuiltins(m);
 }
 
 }  // namespace mirabo::script

@@ -14,6 +14,11 @@
 #include "script/runtime/host.h"
 #include "script/runtime/instruction.h"
 #include "script/runtime/value.h"
+#include "store/data_info.h"
+
+namespace mirabo {
+class TDataList;
+}
 
 namespace mirabo::script {
 
@@ -132,6 +137,12 @@ class TMachine {
   std::uint16_t SMR = 0, CCR = 0;
   std::string URL, REF, AGN;
   std::vector<TValue> stack;
+
+  // The program store that PACK appends to (set by the application; null
+  // in bare machines, where the store built-ins do nothing) and the record
+  // buffer that PACK and UNPACK fill field by field.
+  TDataList* store = nullptr;
+  TDataInfo record;
 
   // Folders of the application (set before a run).
   std::string appFolder, dataFolder, libFolder;

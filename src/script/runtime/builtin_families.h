@@ -1,0 +1,10 @@
+#pragma once
+// The install functions of the built-in families; builtins.cpp calls each.
+
+namespace mirabo::script {
+
+class TMachine;
+
+void installRecordBuiltins(TMachine& m);  // DSET, DGET, XBLT 0-4
+
+}  // namespace mirabo::script
