@@ -1,11 +1,33 @@
 #!/usr/bin/env bash
 # Set up, build (Release) and run Mirabo.
+#
+#   ./run.sh                 a demo: when no home is configured, copies the
+#                            demo library to build/demo-home, writes its
+#                            listing site for this week, runs a round and
+#                            lists the programs
+#   ./run.sh COMMAND ...     runs mirabo-cli with these arguments
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRABO_TESTS=OFF >/dev/null
 cmake --build build/release
-if [ -x build/release/src/cli/mirabo-cli ]; then
-  exec build/release/src/cli/mirabo-cli "$@"
+cli=build/release/src/cli/mirabo-cli
+
+if [ $# -gt 0 ]; then
+  exec "$cli" "$@"
 fi
-echo "Built the engine libraries in build/release; the front ends are not there yet."
+
+xdg_home="${XDG_DATA_HOME:-${HOME:-/nonexistent}/.local/share}/mirabo"
+if [ -z "${MIRABO_HOME:-}" ] && [ ! -d "$xdg_home" ]; then
+  demo="$PWD/build/demo-home"
+  rm -rf "$demo"
+  mkdir -p "$demo"
+  cp -r examples/home/. "$demo/"
+  python3 examples/make_site.py "$demo/site" "$(date +%F)"
+  export MIRABO_HOME="$demo"
+  echo "Demo home: $demo" >&2
+fi
+status=0
+"$cli" round || status=$?
+"$cli" list
+exit "$status"

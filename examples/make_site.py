@@ -81,7 +81,7 @@ def sjis_day_page(day, tables):
 def utf8_channel_page(day, channel, progs):
     items = []
     for p in progs:
-        items.append("<li><span class=\"date\">%s</span> <span class=\"time\">%s～%s</span> "
+        items.append("<li><span class=\"date\">%s</span> <span class=\"time\">%s - %s</span> "
                      "<a href=\"../prog/%s.html\">%s</a> <em>%s</em></li>"
                      % (p["start"].strftime("%Y/%m/%d"), p["start"].strftime("%H:%M"),
                         p["end"].strftime("%H:%M"), p["id"], p["title"], p["genre"]))
