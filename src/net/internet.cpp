@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "net/cookie_jar.h"
+#include "net/internet_share.h"
 #include "net/curl_global.h"
 #include "net/wininet_errors.h"
 
@@ -55,7 +55,8 @@ void configure(CURL* easy, const InternetRequest& request, curl_slist* headers, 
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+  // HTTP/1.1 keeps connections open between the fetches of a round.
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -156,7 +157,7 @@ InternetResult resultOf(CURLcode code, CURL* easy, const Transfer& t, const Inte
 
 }  // namespace
 
-InternetSession::InternetSession(std::shared_ptr<CookieJar> cookies) : cookies_(std::move(cookies)) {
+InternetSession::InternetSession(std::shared_ptr<InternetShare> cookies) : cookies_(std::move(cookies)) {
   ensureCurlGlobalInit();
   multi_ = curl_multi_init();
 }

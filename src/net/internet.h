@@ -11,7 +11,7 @@
 
 namespace mirabo::net {
 
-class CookieJar;
+class InternetShare;
 
 struct InternetRequest {
   std::string url;         // as handed to the library (see assembleUrl)
@@ -43,7 +43,7 @@ struct InternetResult {
 
 class InternetSession {
  public:
-  explicit InternetSession(std::shared_ptr<CookieJar> cookies);
+  explicit InternetSession(std::shared_ptr<InternetShare> cookies);
   ~InternetSession();
   InternetSession(const InternetSession&) = delete;
   InternetSession& operator=(const InternetSession&) = delete;
@@ -57,7 +57,7 @@ class InternetSession {
   void abort();
 
  private:
-  std::shared_ptr<CookieJar> cookies_;
+  std::shared_ptr<InternetShare> cookies_;
   void* multi_;
   std::atomic<bool> aborted_{false};
 };

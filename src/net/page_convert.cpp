@@ -1,7 +1,6 @@
 #include "net/page_convert.h"
 
-#include <algorithm>
-#include <cctype>
+#include <cstring>
 
 #include "net/page_decoders.h"
 
@@ -12,16 +11,35 @@ constexpr unsigned char kEsc = 0x1B;
 
 unsigned char at(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool equalsAsciiNoCase(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
 // ASCII case-insensitive search over raw bytes (the page's encoding is not
-// known yet, so no lead/trail byte logic applies).
+// known yet, so no lead/trail byte logic applies). Pages are large and the
+// needles short: candidates are found by their first byte.
 std::size_t findAscii(std::string_view hay, std::string_view needle, std::size_t from = 0) {
-  auto eq = [](char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-  };
-  if (from > hay.size()) return std::string_view::npos;
-  auto it = std::search(hay.begin() + static_cast<std::ptrdiff_t>(from), hay.end(),
-                        needle.begin(), needle.end(), eq);
-  return it == hay.end() ? std::string_view::npos : static_cast<std::size_t>(it - hay.begin());
+  if (needle.empty() || from > hay.size() || hay.size() - from < needle.size())
+    return std::string_view::npos;
+  const char up = upperAscii(needle[0]);
+  const char low = lowerAscii(needle[0]);
+  const std::size_t last = hay.size() - needle.size();
+  for (std::size_t i = from; i <= last; ++i) {
+    if (up == low) {
+      const void* hit = std::memchr(hay.data() + i, up, last - i + 1);
+      if (!hit) break;
+      i = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
+    } else if (hay[i] != up && hay[i] != low) {
+      continue;
+    }
+    if (equalsAsciiNoCase(hay.substr(i + 1, needle.size() - 1), needle.substr(1))) return i;
+  }
+  return std::string_view::npos;
 }
 
 std::string_view trimControls(std::string_view s) {

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "common/atomic_file.h"
-#include "net/cookie_jar.h"
+#include "net/internet_share.h"
 #include "net/gzip_body.h"
 #include "net/http_error.h"
 #include "net/ttimeout.h"
@@ -26,23 +26,22 @@ std::int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Lines end at CR LF, LF or CR.
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
+// Lines end at CR LF, LF or CR; each is handed to `line` without its end.
+template <typename Visit>
+void forEachLine(std::string_view text, Visit line) {
   std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    line(text.substr(start, i - start));
+    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+    start = i + 1;
   }
-  return lines;
+  if (start < n) line(text.substr(start));
 }
 
-std::string trimControls(const std::string& s) {
+std::string_view trimControls(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
@@ -51,9 +50,9 @@ std::string trimControls(const std::string& s) {
 
 }  // namespace
 
-TIEHTTP::TIEHTTP(std::shared_ptr<CookieJar> cookies)
+TIEHTTP::TIEHTTP(std::shared_ptr<InternetShare> cookies)
     : OnPacketRead([](TIEHTTP& self) { self.ShowProgress(); }),
-      cookieJar_(cookies ? std::move(cookies) : CookieJar::processJar()) {}
+      share_(cookies ? std::move(cookies) : InternetShare::processShare()) {}
 
 TIEHTTP::~TIEHTTP() = default;
 
@@ -170,7 +169,7 @@ std::int64_t TIEHTTP::Download(std::string_view address, const std::string& file
 std::string TIEHTTP::resultText(const std::string& text) {
   std::string joined;
   joined.reserve(text.size() + text.size() / 32);
-  for (const std::string& line : splitLines(text)) joined.append(line).append("\r\n");
+  forEachLine(text, [&](std::string_view line) { joined.append(line).append("\r\n"); });
   ConvertedPage page = convertPage(trimControls(joined), responseContentType_);
   lastEncoding_ = page.encoding;
   return std::move(page.text);
@@ -208,7 +207,6 @@ void TIEHTTP::Execute(std::string_view address) {
 }
 
 void TIEHTTP::prepareRequest() {
-  lines_.clear();
   body_.clear();
   overrideBody_.clear();
   cancelled_ = false;
@@ -236,7 +234,7 @@ void TIEHTTP::prepareRequest() {
   r.headerText = std::move(parts.headerText);
   r.userAgent = userAgent_;
   r.relaxCertificateChecks = urlParts_.port == 443;
-  session_ = std::make_unique<InternetSession>(cookieJar_);
+  session_ = std::make_unique<InternetSession>(share_);
 }
 
 void TIEHTTP::waitForWorker() {
@@ -294,7 +292,12 @@ void TIEHTTP::takeTransferResults() {
     errorText_ = "response larger than " + std::to_string(maxBodyBytes_) + " bytes";
   body_ = stopped ? overrideBody_ : std::move(t.body);
   if (!keepRawBody_) decodeBareGzip();
-  lines_ = splitLines(body_);
+}
+
+std::vector<std::string> TIEHTTP::Lines() const {
+  std::vector<std::string> lines;
+  forEachLine(body_, [&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
 }
 
 void TIEHTTP::decodeBareGzip() {

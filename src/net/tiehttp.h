@@ -23,7 +23,7 @@
 
 namespace mirabo::net {
 
-class CookieJar;
+class InternetShare;
 class TTimeout;
 
 class TIEHTTP {
@@ -35,7 +35,7 @@ class TIEHTTP {
   // Bodies larger than this (after decompression) fail.
   static constexpr std::size_t kDefaultMaxBodyBytes = 64u * 1024 * 1024;
 
-  explicit TIEHTTP(std::shared_ptr<CookieJar> cookies = nullptr);
+  explicit TIEHTTP(std::shared_ptr<InternetShare> cookies = nullptr);
   ~TIEHTTP();
   TIEHTTP(const TIEHTTP&) = delete;
   TIEHTTP& operator=(const TIEHTTP&) = delete;
@@ -93,7 +93,8 @@ class TIEHTTP {
   void ShowProgress();
 
   // --- Results of the last request ----------------------------------------
-  const std::vector<std::string>& Lines() const { return lines_; }
+  // The body as text lines (ending at CR LF, LF or CR).
+  std::vector<std::string> Lines() const;
   const std::string& Body() const { return body_; }
   const std::string& RawHeaders() const { return rawHeaders_; }
   std::string ResponseHeaders() const { return rawHeaders_; }
@@ -159,10 +160,9 @@ class TIEHTTP {
   std::size_t maxBodyBytes_ = kDefaultMaxBodyBytes;
   bool keepRawBody_ = false;
   HttpUi ui_;
-  std::shared_ptr<CookieJar> cookieJar_;
+  std::shared_ptr<InternetShare> share_;
 
   // Results of the last request (calling thread).
-  std::vector<std::string> lines_;
   std::string body_, rawHeaders_, cookies_, errorText_, responseContentType_;
   std::string overrideBody_;
   int resultCode_ = 0;

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "common/jtext.h"
-#include "net/cookie_jar.h"
+#include "net/internet_share.h"
 #include "net/http_error.h"
 #include "support/test_server.h"
 
@@ -40,7 +40,7 @@ class TiehttpTest : public ::testing::Test {
       ::unsetenv(v);
   }
 
-  TiehttpTest() : http(std::make_shared<CookieJar>()) {
+  TiehttpTest() : http(std::make_shared<InternetShare>()) {
     server.route("/", [](const TestRequest&, Connection& c) { c.respond(200, "root"); });
   }
 
@@ -48,15 +48,15 @@ class TiehttpTest : public ::testing::Test {
   TIEHTTP http;
 };
 
-TEST_F(TiehttpTest, GetSendsHttp10AndReturnsTrimmedCrLfText) {
+TEST_F(TiehttpTest, GetReturnsTrimmedCrLfText) {
   server.route("/page", [](const TestRequest&, Connection& c) { c.respond(200, " \nline1\nline2\r\rend\n\n"); });
   EXPECT_EQ(http.Get(server.url("/page")), "line1\r\nline2\r\n\r\nend");
   const TestRequest req = server.lastRequest();
   EXPECT_EQ(req.method, "GET");
-  EXPECT_EQ(req.version, "HTTP/1.0");
   EXPECT_EQ(req.header("User-Agent"), "Ie5.5 0/HTTP");
   EXPECT_EQ(http.ResultCode(), 0);
   EXPECT_EQ(http.StatusCode(), 200);
+  EXPECT_EQ(http.Lines(), (std::vector<std::string>{" ", "line1", "line2", "", "end", ""}));
 }
 
 TEST_F(TiehttpTest, QueryAndGetStrArriveAsSent) {

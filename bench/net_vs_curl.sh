@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# TIEHTTP against the curl command line, and page conversion against iconv.
+#  - 200 sequential GETs of a 300 KB page from a local nginx: TIEHTTP
+#    (bench_net BM_Get200) vs one curl process given the 200 addresses.
+#  - Conversion of a 50 MB EUC-JP and a 50 MB UTF-8 page to CP932:
+#    convertPage vs iconv.
+# Needs: ./scripts/deps.sh --bench (nginx-light), manpages-ja, a Release
+# build in build/bench (see README).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BENCH=build/bench/bench/bench_net
+[ -x "$BENCH" ] || { echo "build $BENCH first (README: Benchmarks)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'kill "$(cat "$work/nginx.pid" 2>/dev/null)" 2>/dev/null || true; rm -rf "$work"' EXIT
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+
+# Pages: Japanese manual text, 300 KB for the fetches, 50 MB for conversion
+# (whole lines, so every file is well-formed in its encoding).
+python3 - "$work" <<'PY'
+import glob, gzip, sys
+work = sys.argv[1]
+lines = []
+for name in sorted(glob.glob("/usr/share/man/ja/man1/*.gz")):
+    lines += gzip.open(name).read().decode("utf-8", "replace").splitlines(keepends=True)
+    if sum(map(len, lines)) > 400000:
+        break
+text = "".join(lines)
+def repeated(size):
+    out, total = [], 0
+    while total < size:
+        for line in lines:
+            out.append(line)
+            total += len(line.encode())
+            if total >= size:
+                break
+    return "".join(out)
+meta = '<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=EUC-JP">\n'
+import os
+os.makedirs(f"{work}/www", exist_ok=True)
+open(f"{work}/www/page.html", "wb").write(repeated(300 * 1024).encode())
+big = repeated(50 << 20)
+open(f"{work}/page.utf8", "wb").write(big.encode())
+open(f"{work}/page.euc", "wb").write((meta + big).encode("euc_jp", "replace"))
+PY
+
+cat > "$work/nginx.conf" <<CONF
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/error.log;
+events { worker_connections 256; }
+http {
+  access_log off;
+  server { listen 127.0.0.1:$port; root $work/www; }
+}
+CONF
+chmod -R a+rX "$work"
+nginx -c "$work/nginx.conf" -p "$work"
+sleep 0.3
+url="http://127.0.0.1:$port/page.html"
+
+# Best of three wall-clock runs of a command, in milliseconds.
+best_ms() {
+  local best="" t0 t1 t
+  for _ in 1 2 3; do
+    t0=${EPOCHREALTIME/./}; "$@" > /dev/null; t1=${EPOCHREALTIME/./}
+    t=$(( (t1 - t0) / 1000 ))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  echo "$best"
+}
+args=()
+for _ in $(seq 200); do args+=(-o /dev/null "$url"); done
+best_curl=$(best_ms curl -s "${args[@]}")
+
+MIRABO_BENCH_URL="$url" MIRABO_BENCH_EUC="$work/page.euc" MIRABO_BENCH_UTF8="$work/page.utf8" \
+  "$BENCH" --benchmark_format=json --benchmark_out="$work/bench.json" >/dev/null 2>&1
+
+iconv_euc=$(best_ms iconv -c -f EUC-JP -t CP932 "$work/page.euc")
+iconv_utf8=$(best_ms iconv -c -f UTF-8 -t CP932 "$work/page.utf8")
+
+python3 - "$work/bench.json" "$best_curl" "$iconv_euc" "$iconv_utf8" \
+  "$(stat -c %s "$work/page.euc")" "$(stat -c %s "$work/page.utf8")" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+runs = {b["name"].split("/")[0]: b for b in data["benchmarks"]}
+curl_ms, iconv_euc, iconv_utf8 = map(float, sys.argv[2:5])
+euc_bytes, utf8_bytes = map(int, sys.argv[5:7])
+get_ms = runs["BM_Get200"]["real_time"]
+print(f"200 GETs of 300 KB: TIEHTTP {get_ms:.1f} ms, curl {curl_ms:.1f} ms, ratio {get_ms / curl_ms:.2f}")
+for name, label, ms, size in (("BM_ConvertEucJp", "EUC-JP", iconv_euc, euc_bytes),
+                              ("BM_ConvertUtf8", "UTF-8", iconv_utf8, utf8_bytes)):
+    ours = runs[name]["bytes_per_second"] / 1e6
+    theirs = size / (ms / 1000) / 1e6
+    print(f"{label} -> CP932: convertPage {ours:.0f} MB/s, iconv {theirs:.0f} MB/s, ratio {ours / theirs:.2f}")
+PY
