@@ -75,8 +75,21 @@ void BM_Get200(benchmark::State& state) {
   state.counters["bytes_per_get"] = static_cast<double>(bytes) / (state.iterations() * kFetches);
 }
 
+// The same without turning the body into page text: the transfer alone.
+void BM_Execute200(benchmark::State& state) {
+  const char* url = std::getenv("MIRABO_BENCH_URL");
+  if (!url) {
+    state.SkipWithError("MIRABO_BENCH_URL not set");
+    return;
+  }
+  mirabo::net::TIEHTTP http;
+  for (auto _ : state)
+    for (int i = 0; i < kFetches; ++i) http.Execute(url);
+}
+
 BENCHMARK(BM_ConvertEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Get200)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Execute200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

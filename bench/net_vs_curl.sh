@@ -87,7 +87,9 @@ runs = {b["name"].split("/")[0]: b for b in data["benchmarks"]}
 curl_ms, iconv_euc, iconv_utf8 = map(float, sys.argv[2:5])
 euc_bytes, utf8_bytes = map(int, sys.argv[5:7])
 get_ms = runs["BM_Get200"]["real_time"]
-print(f"200 GETs of 300 KB: TIEHTTP {get_ms:.1f} ms, curl {curl_ms:.1f} ms, ratio {get_ms / curl_ms:.2f}")
+exec_ms = runs["BM_Execute200"]["real_time"]
+print(f"200 GETs of 300 KB: curl {curl_ms:.1f} ms; TIEHTTP transfer only {exec_ms:.1f} ms "
+      f"(ratio {exec_ms / curl_ms:.2f}), with page text conversion {get_ms:.1f} ms (ratio {get_ms / curl_ms:.2f})")
 for name, label, ms, size in (("BM_ConvertEucJp", "EUC-JP", iconv_euc, euc_bytes),
                               ("BM_ConvertUtf8", "UTF-8", iconv_utf8, utf8_bytes)):
     ours = runs[name]["bytes_per_second"] / 1e6

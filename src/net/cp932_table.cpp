@@ -101,10 +101,12 @@ X0212Table buildX0212Table() {
 
 }  // namespace
 
-std::uint16_t cp932FromUnicode(char32_t cp) {
+const std::uint16_t* cp932UnicodeTable() {
   static const UnicodeTable table = buildUnicodeTable();
-  return cp < table.size() ? table[cp] : 0;
+  return table.data();
 }
+
+std::uint16_t cp932FromUnicode(char32_t cp) { return cp < 0x10000 ? cp932UnicodeTable()[cp] : 0; }
 
 std::uint16_t cp932FromJisX0212(unsigned char b1, unsigned char b2) {
   static const X0212Table table = buildX0212Table();

@@ -12,6 +12,8 @@ namespace mirabo::net {
 // 0x100 for a single byte, else lead byte * 256 + trail byte. U+0000 maps
 // to 0 as well; callers handle NUL themselves.
 std::uint16_t cp932FromUnicode(char32_t cp);
+// The whole table behind cp932FromUnicode: 0x10000 entries.
+const std::uint16_t* cp932UnicodeTable();
 
 // CP932 code for a JIS X 0212 character given by its two EUC bytes (0xA1 to
 // 0xFE each, after the 0x8F prefix); 0 when CP932 lacks it.

@@ -9,29 +9,64 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 
-void appendCode(std::string& out, std::uint16_t code) {
-  if (code == 0) {
-    out.push_back('?');
-  } else if (code < 0x100) {
-    out.push_back(static_cast<char>(code));
-  } else {
-    out.push_back(static_cast<char>(code >> 8));
-    out.push_back(static_cast<char>(code & 0xFF));
+// Appends to a string through a raw pointer: the decoders know an upper
+// bound of their output (never longer than their input), so the string is
+// sized once and cut to length at the end.
+class Sink {
+ public:
+  Sink(std::string& out, std::size_t maxAdded) : out_(out) {
+    const std::size_t base = out.size();
+    out.resize(base + maxAdded);
+    p_ = out.data() + base;
   }
-}
+  ~Sink() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  void put(char c) { *p_++ = c; }
+  // A CP932 code from the tables: 0 is "?", below 0x100 one byte.
+  void code(std::uint16_t code) {
+    if (code == 0) {
+      *p_++ = '?';
+    } else if (code < 0x100) {
+      *p_++ = static_cast<char>(code);
+    } else {
+      *p_++ = static_cast<char>(code >> 8);
+      *p_++ = static_cast<char>(code & 0xFF);
+    }
+  }
+  void jisPair(unsigned char b1, unsigned char b2) {
+    const unsigned j1 = b1 & 0x7F;
+    const unsigned j2 = b2 & 0x7F;
+    const unsigned first = j1 <= 94 ? (j1 + 1) / 2 + 112 : (j1 + 1) / 2 + 176;
+    unsigned second;
+    if (j1 % 2 == 1) {
+      second = j2 + 31;
+      if (second > 126) ++second;
+    } else {
+      second = j2 + 126;
+    }
+    *p_++ = static_cast<char>(first & 0xFF);
+    *p_++ = static_cast<char>(second & 0xFF);
+  }
+
+ private:
+  std::string& out_;
+  char* p_;
+};
 
 unsigned char at(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
 // EUC-JP's half-width katakana (0x8E 0xA1-0xDF) are CP932's single bytes;
 // its JIS X 0212 plane (0x8F and two bytes) needs the table.
-std::size_t decodeEucSpecial(std::string_view in, std::size_t i, std::string& out) {
+std::size_t decodeEucSpecial(std::string_view in, std::size_t i, Sink& out) {
   const unsigned char lead = at(in, i);
   if (lead == 0x8E && i + 1 < in.size() && at(in, i + 1) >= 0xA1 && at(in, i + 1) <= 0xDF) {
-    out.push_back(in[i + 1]);
+    out.put(in[i + 1]);
     return 2;
   }
   if (lead == 0x8F && i + 2 < in.size() && at(in, i + 1) >= 0xA1 && at(in, i + 2) >= 0xA1) {
-    appendCode(out, cp932FromJisX0212(at(in, i + 1), at(in, i + 2)));
+    out.code(cp932FromJisX0212(at(in, i + 1), at(in, i + 2)));
     return 3;
   }
   return 0;
@@ -74,42 +109,33 @@ std::size_t utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
 }  // namespace
 
 void appendJisPair(std::string& out, unsigned char b1, unsigned char b2) {
-  const unsigned j1 = b1 & 0x7F;
-  const unsigned j2 = b2 & 0x7F;
-  const unsigned first = j1 <= 94 ? (j1 + 1) / 2 + 112 : (j1 + 1) / 2 + 176;
-  unsigned second;
-  if (j1 % 2 == 1) {
-    second = j2 + 31;
-    if (second > 126) ++second;
-  } else {
-    second = j2 + 126;
-  }
-  out.push_back(static_cast<char>(first & 0xFF));
-  out.push_back(static_cast<char>(second & 0xFF));
+  Sink sink(out, 2);
+  sink.jisPair(b1, b2);
 }
 
 void decodeEucJp(std::string_view in, std::string& out) {
-  out.reserve(out.size() + in.size());
+  Sink sink(out, in.size());
   std::size_t i = 0;
-  while (i < in.size()) {
+  const std::size_t n = in.size();
+  while (i < n) {
     const unsigned char c = at(in, i);
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      sink.put(static_cast<char>(c));
       ++i;
-    } else if (std::size_t n = decodeEucSpecial(in, i, out)) {
-      i += n;
-    } else if (i + 1 < in.size()) {
-      appendJisPair(out, c, at(in, i + 1));
+    } else if (std::size_t len = decodeEucSpecial(in, i, sink)) {
+      i += len;
+    } else if (i + 1 < n) {
+      sink.jisPair(c, at(in, i + 1));
       i += 2;
     } else {
-      out.push_back('?');  // a lone byte at the very end
+      sink.put('?');  // a lone byte at the very end
       ++i;
     }
   }
 }
 
 void decodeJisEscaped(std::string_view in, std::string& out) {
-  out.reserve(out.size() + in.size());
+  Sink sink(out, in.size());
   JisMode mode = JisMode::Single;
   std::size_t i = 0;
   while (i < in.size()) {
@@ -117,15 +143,15 @@ void decodeJisEscaped(std::string_view in, std::string& out) {
     if (c == kEsc) {
       i += jisEscape(in, i, mode);
     } else if (mode == JisMode::Double && c > 0x20 && i + 1 < in.size()) {
-      appendJisPair(out, c, at(in, i + 1));
+      sink.jisPair(c, at(in, i + 1));
       i += 2;
     } else if (mode == JisMode::Katakana && c >= 0x21 && c <= 0x5F) {
-      out.push_back(static_cast<char>(c + 0x80));
+      sink.put(static_cast<char>(c + 0x80));
       ++i;
     } else {
       // Control bytes (line ends) pass through even in double-byte mode,
       // so a missing switch-back cannot swallow the rest of the page.
-      out.push_back(static_cast<char>(c));
+      sink.put(static_cast<char>(c));
       ++i;
     }
   }
@@ -149,23 +175,25 @@ bool isMultibyteUtf8(std::string_view in) {
 }
 
 void decodeUtf8(std::string_view in, std::string& out) {
-  out.reserve(out.size() + in.size());
+  const std::uint16_t* table = cp932UnicodeTable();
+  Sink sink(out, in.size());
   std::size_t i = 0;
-  while (i < in.size()) {
+  const std::size_t n = in.size();
+  while (i < n) {
     const unsigned char c = at(in, i);
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      sink.put(static_cast<char>(c));
       ++i;
       continue;
     }
     char32_t cp = 0;
     const std::size_t len = utf8Sequence(in, i, cp);
     if (len == 0) {
-      out.push_back('?');
+      sink.put('?');
       ++i;
       continue;
     }
-    appendCode(out, cp < 0x10000 ? cp932FromUnicode(cp) : 0);
+    sink.code(cp < 0x10000 ? table[cp] : 0);
     i += len;
   }
 }
