@@ -105,27 +105,30 @@ void TDataList::ApplyKeywords() {
 void TDataList::propagate(StoreSlot& r) {
   const std::uint8_t mark = r.info.Mark;
   if (mark == kMarkRecorded || mark == kMarkReserved) {
-    index_->forEachSameProgram(r, [&](StoreSlot& p) {
+    indexes().forEachSameProgram(r, [&](StoreSlot& p) {
       if (p.info.Start != r.info.Start && p.info.Mark != kMarkReserved) p.info.Mark = kMarkRecorded;
     });
     return;
   }
   if (mark != kMarkNone && mark != kMarkAttention) return;
   const StoreSlot* firstReserved = nullptr;
-  index_->forEachSameProgram(r, [&](StoreSlot& p) {
+  indexes().forEachSameProgram(r, [&](StoreSlot& p) {
     if (p.info.Start != r.info.Start && p.info.Mark == kMarkReserved &&
         (!firstReserved || p.pos < firstReserved->pos))
       firstReserved = &p;
   });
   if (!firstReserved) return;
   r.info.Mark = kMarkRecorded;
-  index_->forEachSameProgram(r, [&](StoreSlot& p) {
+  indexes().forEachSameProgram(r, [&](StoreSlot& p) {
     if (p.info.Start != r.info.Start && p.pos > firstReserved->pos && p.info.Mark != kMarkReserved)
       p.info.Mark = kMarkRecorded;
   });
 }
 
 void TDataList::PropagateAll() {
+  // Without a recorded or reserved program no mark can spread.
+  if (std::none_of(items_.begin(), items_.end(), [](const auto& s) { return isManualMark(s->info.Mark); }))
+    return;
   for (std::size_t i = 0; i < items_.size(); ++i) propagate(*items_[i]);
 }
 
@@ -133,14 +136,28 @@ bool TDataList::HasEarlierAiring(int index) const {
   if (!inRange(index)) return false;
   const StoreSlot& r = slot(index);
   bool earlier = false;
-  index_->forEachSameProgram(r, [&](StoreSlot& p) { earlier |= p.info.Start < r.info.Start; });
+  indexes().forEachSameProgram(r, [&](StoreSlot& p) { earlier |= p.info.Start < r.info.Start; });
   return earlier;
+}
+
+// The indexes are built when first needed after a log load, which appends
+// without them: start-up then pays for them only when a script adds.
+StoreIndex& TDataList::indexes() const {
+  if (!indexed_) {
+    index_->clear();
+    index_->reserve(items_.size());
+    for (const auto& s : items_) index_->insert(s.get());
+    indexed_ = true;
+  }
+  return *index_;
 }
 
 // --- adding --------------------------------------------------------------
 
-void TDataList::addChannel(const std::string& channel) {
-  if (!listedClasses_.insert(classes_->of(channel)).second) return;
+void TDataList::addChannel(const std::string& channel, std::uint32_t cls) {
+  if (cls >= listedClasses_.size()) listedClasses_.resize(cls + 1, false);
+  if (listedClasses_[cls]) return;
+  listedClasses_[cls] = true;
   const std::string key = localeSortKeyNoCase(channel);
   const auto at = std::lower_bound(channelKeys_.begin(), channelKeys_.end(), key);
   channels_.insert(channels_.begin() + (at - channelKeys_.begin()), channel);
@@ -148,7 +165,9 @@ void TDataList::addChannel(const std::string& channel) {
 }
 
 void TDataList::removeChannel(const std::string& name) {
-  if (listedClasses_.erase(classes_->of(name)) == 0) return;
+  const std::uint32_t cls = classes_->of(name);
+  if (cls >= listedClasses_.size() || !listedClasses_[cls]) return;
+  listedClasses_[cls] = false;
   const std::string key = localeSortKeyNoCase(name);
   const auto at = std::lower_bound(channelKeys_.begin(), channelKeys_.end(), key);
   if (at == channelKeys_.end() || *at != key) return;
@@ -156,11 +175,11 @@ void TDataList::removeChannel(const std::string& name) {
   channelKeys_.erase(at);
 }
 
-StoreSlot& TDataList::append(TDataInfo record) {
+StoreSlot& TDataList::append(TDataInfo record, std::uint32_t cls) {
   auto s = std::make_unique<StoreSlot>();
   s->info = std::move(record);
   s->pos = items_.size();
-  s->channelClass = classes_->of(s->info.Channel);
+  s->channelClass = cls;
   const std::uint32_t start = s->info.Start;
   if (items_.empty()) {
     minStart_ = maxStart_ = start;
@@ -169,7 +188,7 @@ StoreSlot& TDataList::append(TDataInfo record) {
     minStart_ = std::min(minStart_, start);
     maxStart_ = std::max(maxStart_, start);
   }
-  index_->insert(s.get());
+  if (indexed_) index_->insert(s.get());
   items_.push_back(std::move(s));
   return *items_.back();
 }
@@ -178,9 +197,9 @@ int TDataList::Add(const TDataInfo& record) {
   if (IsExcluded(record)) return -1;
   TDataInfo incoming = record;
   incoming.Mark = Keywords.Match(incoming);
-  addChannel(incoming.Channel);
-  StoreSlot* existing =
-      index_->findAiring(incoming.Start, classes_->of(incoming.Channel), incoming.Title);
+  const std::uint32_t cls = classes_->of(incoming.Channel);
+  addChannel(incoming.Channel, cls);
+  StoreSlot* existing = indexes().findAiring(incoming.Start, cls, incoming.Title);
   std::size_t result;
   if (existing) {
     if (isManualMark(existing->info.Mark)) incoming.Mark = existing->info.Mark;
@@ -190,7 +209,7 @@ int TDataList::Add(const TDataInfo& record) {
     propagate(*existing);
     result = existing->pos;
   } else {
-    StoreSlot& added = append(std::move(incoming));
+    StoreSlot& added = append(std::move(incoming), cls);
     propagate(added);
     if (OnAdd && NotifyEnabled) OnAdd(*this, added.info);
     result = added.pos;
@@ -209,7 +228,7 @@ bool TDataList::removeWhere(const std::function<bool(const TDataInfo&)>& pred) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (pred(items_[i]->info)) {
-      index_->erase(items_[i].get());
+      if (indexed_) index_->erase(items_[i].get());
       continue;
     }
     items_[kept++] = std::move(items_[i]);
@@ -227,7 +246,7 @@ bool TDataList::removeWhere(const std::function<bool(const TDataInfo&)>& pred) {
 bool TDataList::Delete(int index) {
   if (!inRange(index)) return false;
   const auto i = static_cast<std::size_t>(index);
-  index_->erase(items_[i].get());
+  if (indexed_) index_->erase(items_[i].get());
   items_.erase(items_.begin() + index);
   renumber(i);
   startsKnown_ = false;
@@ -256,6 +275,7 @@ bool TDataList::DeleteSelected() {
 void TDataList::Clear() {
   items_.clear();
   index_->clear();
+  indexed_ = true;
   classes_->clear();
   channels_.clear();
   channelKeys_.clear();

@@ -127,10 +127,10 @@ class TDataList {
   bool inRange(int index) const { return index >= 0 && index < Count(); }
   void fire(const StoreEvent& event);
 
-  StoreSlot& append(TDataInfo record);
+  StoreSlot& append(TDataInfo record, std::uint32_t channelClass);
   void setMarkRule(StoreSlot& s, std::uint8_t mark);
   void propagate(StoreSlot& r);
-  void addChannel(const std::string& channel);
+  void addChannel(const std::string& channel, std::uint32_t channelClass);
   void removeChannel(const std::string& name);
   bool removeWhere(const std::function<bool(const TDataInfo&)>& pred);
   void renumber(std::size_t from);
@@ -140,8 +140,10 @@ class TDataList {
   std::vector<std::unique_ptr<StoreSlot>> items_;
   std::vector<std::string> channels_;
   std::vector<std::string> channelKeys_;  // sort keys of channels_, same order
-  std::unordered_set<std::uint32_t> listedClasses_;  // channel classes in channels_
+  std::vector<bool> listedClasses_;  // by channel class: listed in channels_
+  StoreIndex& indexes() const;  // builds the indexes when they are not current
   std::unique_ptr<StoreIndex> index_;
+  mutable bool indexed_ = true;
   std::unique_ptr<ChannelClasses> classes_;
   MessageSink onMessage_;
   // Earliest and latest Start, valid while startsKnown_.

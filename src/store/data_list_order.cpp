@@ -33,77 +33,89 @@ int compareDuration(const TDataInfo& a, const TDataInfo& b) {
 }
 
 // Collation keys of one sort run, made on first use and shared by equal
-// texts, so each distinct text goes through ICU once.
+// texts, so each distinct text goes through ICU once; each record finds its
+// key through its slot position after the first lookup.
 class KeyCache {
  public:
+  explicit KeyCache(std::size_t slots) : bySlot_(slots, nullptr) {}
+
   template <typename MakeKey>
-  const std::string& get(const std::string& text, MakeKey make) {
-    auto it = keys_.find(text);
-    if (it == keys_.end()) it = keys_.emplace(text, make(text)).first;
-    return it->second;
+  const std::string& get(const StoreSlot& slot, const std::string& text, MakeKey make) {
+    const std::string*& known = bySlot_[slot.pos];
+    if (!known) {
+      auto it = keys_.find(text);
+      if (it == keys_.end()) it = keys_.emplace(text, make(text)).first;
+      known = &it->second;
+    }
+    return *known;
   }
 
  private:
   std::unordered_map<std::string, std::string> keys_;
+  std::vector<const std::string*> bySlot_;
 };
 
+// The order of one sort key over slots whose positions are those of
+// before the sort (the key caches are indexed by them).
 class RecordOrder {
  public:
-  RecordOrder(const TDataList& list, int key, bool descending)
-      : list_(list), key_(key), descending_(descending) {}
+  RecordOrder(const TDataList& list, std::size_t slots, int key, bool descending)
+      : list_(list), key_(key), descending_(descending), channels_(slots), titles_(slots),
+        descriptions_(slots) {}
 
-  int operator()(const StoreSlot* a, const StoreSlot* b) { return compare(a->info, b->info); }
-
-  int compare(const TDataInfo& a, const TDataInfo& b) {
-    int p = primary(a, b);
+  int operator()(const StoreSlot* a, const StoreSlot* b) {
+    const int p = primary(*a, *b);
     if (p != 0) return descending_ ? -p : p;
-    return ties(a, b);
+    return ties(*a, *b);
   }
 
  private:
-  int channel(const TDataInfo& a, const TDataInfo& b) {
-    return sign(channels_.get(a.Channel, localeSortKey).compare(channels_.get(b.Channel, localeSortKey)));
+  using Slot = StoreSlot;
+
+  int channel(const Slot& a, const Slot& b) {
+    return sign(channels_.get(a, a.info.Channel, localeSortKey)
+                    .compare(channels_.get(b, b.info.Channel, localeSortKey)));
   }
-  int title(const TDataInfo& a, const TDataInfo& b) {
+  int title(const Slot& a, const Slot& b) {
     auto make = [this](const std::string& t) { return localeSortKey(list_.NormalizeTitle(t)); };
-    return sign(titles_.get(a.Title, make).compare(titles_.get(b.Title, make)));
+    return sign(titles_.get(a, a.info.Title, make).compare(titles_.get(b, b.info.Title, make)));
   }
-  int description(const TDataInfo& a, const TDataInfo& b) {
-    return sign(descriptions_.get(a.Description, localeSortKey)
-                    .compare(descriptions_.get(b.Description, localeSortKey)));
+  int description(const Slot& a, const Slot& b) {
+    return sign(descriptions_.get(a, a.info.Description, localeSortKey)
+                    .compare(descriptions_.get(b, b.info.Description, localeSortKey)));
   }
 
-  int primary(const TDataInfo& a, const TDataInfo& b) {
+  int primary(const Slot& a, const Slot& b) {
     switch (key_) {
-      case 0: return compareMarkHigherFirst(a, b);
+      case 0: return compareMarkHigherFirst(a.info, b.info);
       case 1: return channel(a, b);
       case 2:
-      case 3: return compareTime(a, b);
-      case 4: return compareDuration(a, b);
+      case 3: return compareTime(a.info, b.info);
+      case 4: return compareDuration(a.info, b.info);
       case 5: return title(a, b);
       case 6: return description(a, b);
       default: return 0;
     }
   }
 
-  int ties(const TDataInfo& a, const TDataInfo& b) {
+  int ties(const Slot& a, const Slot& b) {
     int r = 0;
     switch (key_) {
       case 1:
-        if ((r = compareTime(a, b))) return r;
+        if ((r = compareTime(a.info, b.info))) return r;
         return title(a, b);
       case 2:
       case 3:
-        if ((r = compareMarkHigherFirst(a, b))) return r;
+        if ((r = compareMarkHigherFirst(a.info, b.info))) return r;
         if ((r = channel(a, b))) return r;
         return title(a, b);
       case 5:
-        if ((r = compareTime(a, b))) return r;
+        if ((r = compareTime(a.info, b.info))) return r;
         return channel(a, b);
       case 0:
       case 4:
       case 6:
-        if ((r = compareTime(a, b))) return r;
+        if ((r = compareTime(a.info, b.info))) return r;
         if ((r = channel(a, b))) return r;
         return title(a, b);
       default: return 0;
@@ -137,7 +149,14 @@ void TDataList::Sort(int key) {
   std::vector<StoreSlot*> order;
   order.reserve(items_.size());
   for (auto& s : items_) order.push_back(s.get());
-  quickSort(order, RecordOrder(*this, key, SortDescending));
+  RecordOrder compare(*this, items_.size(), key, SortDescending);
+  // A list already in strictly ascending order is what the quicksort would
+  // leave it as; a saved log loads that way, so the check saves the sort.
+  bool strictlyAscending = true;
+  for (std::size_t i = 1; i < order.size() && strictlyAscending; ++i)
+    strictlyAscending = compare(order[i - 1], order[i]) < 0;
+  if (strictlyAscending) return;
+  quickSort(order, compare);
   std::vector<std::unique_ptr<StoreSlot>> sorted;
   sorted.reserve(items_.size());
   for (StoreSlot* s : order) sorted.push_back(std::move(items_[s->pos]));
@@ -211,9 +230,9 @@ void TDataList::BuildHourList(std::uint32_t hourStart) {
     std::snprintf(time, sizeof time, "%02u:%02u", (r.Start % 86400) / 3600, (r.Start % 3600) / 60);
     HourList.push_back({markSymbol(r.Mark) + time + " " + r.Title, static_cast<int>(s->pos)});
   }
-  RecordOrder order(*this, 0, false);
+  RecordOrder order(*this, items_.size(), 0, false);
   quickSort(HourList, [&](const HourEntry& a, const HourEntry& b) {
-    return order.compare(Record(a.index), Record(b.index));
+    return order(&slot(a.index), &slot(b.index));
   });
 }
 

@@ -4,6 +4,7 @@
 #include "store/log_file.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "common/atomic_file.h"
 #include "common/commatext.h"
@@ -124,10 +125,15 @@ bool TDataList::LoadLog(const std::string& fileName) {
 // Records come back as they were saved: no exclusion, merging or matching.
 void TDataList::readLog(const std::string& fileName) {
   LogRecordReader reader(fileName);
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(fileName, ec);
+  if (!ec) items_.reserve(static_cast<std::size_t>(bytes / 100));  // about 100 bytes a record
+  indexed_ = false;
   TDataInfo record;
   while (reader.next(record)) {
-    addChannel(record.Channel);
-    append(std::move(record));
+    const std::uint32_t cls = classes_->of(record.Channel);
+    addChannel(record.Channel, cls);
+    append(std::move(record), cls);
   }
 }
 

@@ -39,7 +39,7 @@ void quickSortRange(std::vector<T>& v, std::ptrdiff_t l, std::ptrdiff_t r, Compa
 }
 
 template <typename T, typename Compare>
-void quickSort(std::vector<T>& v, Compare compare) {
+void quickSort(std::vector<T>& v, Compare&& compare) {
   if (v.size() > 1) quickSortRange(v, 0, static_cast<std::ptrdiff_t>(v.size()) - 1, compare);
 }
 

@@ -1,6 +1,5 @@
 #include "store/store_index.h"
 
-#include <algorithm>
 #include <functional>
 
 #include "common/collate.h"
@@ -9,17 +8,30 @@
 namespace mirabo {
 namespace {
 
-void removeFrom(std::unordered_map<std::uint64_t, std::vector<StoreSlot*>>& map,
-                std::uint64_t key, StoreSlot* s) {
-  const auto it = map.find(key);
-  if (it == map.end()) return;
-  auto& v = it->second;
-  const auto at = std::find(v.begin(), v.end(), s);
-  if (at != v.end()) {
-    *at = v.back();
-    v.pop_back();
+using Chain = SlotMap;
+
+// Chains are doubly linked through two members of the slot.
+template <StoreSlot* StoreSlot::*Prev, StoreSlot* StoreSlot::*Next>
+void link(Chain& map, std::uint64_t key, StoreSlot* s) {
+  StoreSlot*& head = map.at(key);
+  s->*Prev = nullptr;
+  s->*Next = head;
+  if (head) head->*Prev = s;
+  head = s;
+}
+
+template <StoreSlot* StoreSlot::*Prev, StoreSlot* StoreSlot::*Next>
+void unlink(Chain& map, std::uint64_t key, StoreSlot* s) {
+  if (s->*Next) (s->*Next)->*Prev = s->*Prev;
+  if (s->*Prev) {
+    (s->*Prev)->*Next = s->*Next;
+  } else if (map.find(key) == s) {
+    if (s->*Next)
+      map.at(key) = s->*Next;
+    else
+      map.erase(key);
   }
-  if (v.empty()) map.erase(it);
+  s->*Prev = s->*Next = nullptr;
 }
 
 }  // namespace
@@ -49,30 +61,37 @@ std::uint64_t StoreIndex::programKey(const TDataInfo& info) {
 }
 
 void StoreIndex::insert(StoreSlot* s) {
-  airings_[airingKey(s->info.Start, s->channelClass)].push_back(s);
+  link<&StoreSlot::airingPrev, &StoreSlot::airingNext>(airings_, airingKey(s->info.Start, s->channelClass), s);
   insertProgram(s);
 }
 
 void StoreIndex::erase(StoreSlot* s) {
-  removeFrom(airings_, airingKey(s->info.Start, s->channelClass), s);
+  unlink<&StoreSlot::airingPrev, &StoreSlot::airingNext>(airings_, airingKey(s->info.Start, s->channelClass), s);
   eraseProgram(s);
 }
 
-void StoreIndex::insertProgram(StoreSlot* s) { programs_[programKey(s->info)].push_back(s); }
+void StoreIndex::insertProgram(StoreSlot* s) {
+  link<&StoreSlot::programPrev, &StoreSlot::programNext>(programs_, programKey(s->info), s);
+}
 
-void StoreIndex::eraseProgram(StoreSlot* s) { removeFrom(programs_, programKey(s->info), s); }
+void StoreIndex::eraseProgram(StoreSlot* s) {
+  unlink<&StoreSlot::programPrev, &StoreSlot::programNext>(programs_, programKey(s->info), s);
+}
 
 void StoreIndex::clear() {
   airings_.clear();
   programs_.clear();
 }
 
+void StoreIndex::reserve(std::size_t slots) {
+  airings_.reserve(slots);
+  programs_.reserve(slots);
+}
+
 StoreSlot* StoreIndex::findAiring(std::uint32_t start, std::uint32_t channelClass,
                                   const std::string& title) const {
-  const auto it = airings_.find(airingKey(start, channelClass));
-  if (it == airings_.end()) return nullptr;
   StoreSlot* first = nullptr;
-  for (StoreSlot* s : it->second)
+  for (StoreSlot* s = airings_.find(airingKey(start, channelClass)); s; s = s->airingNext)
     if ((!first || s->pos < first->pos) && titlesEqualNoCase(s->info.Title, title)) first = s;
   return first;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Indexes of the program store. They hold pointers to the store's slots and
+// Indexes of the program store. They link to the store's slots and
 // are kept exact by the store under every change (append, overwrite,
 // deletion, sorting, clearing).
 //
@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
+
+#include "store/slot_map.h"
 
 #include "store/data_info.h"
 
@@ -22,6 +23,11 @@ struct StoreSlot {
   TDataInfo info;
   std::size_t pos = 0;            // position in the store's current order
   std::uint32_t channelClass = 0; // equal for channel names equal without case
+  // Links of the two index chains this slot sits in.
+  StoreSlot* airingPrev = nullptr;
+  StoreSlot* airingNext = nullptr;
+  StoreSlot* programPrev = nullptr;
+  StoreSlot* programNext = nullptr;
 };
 
 // Numbers channel names so that names the locale's case-insensitive order
@@ -55,11 +61,12 @@ class StoreIndex {
   // in no particular order.
   template <typename F>
   void forEachSameProgram(const StoreSlot& r, F f) const {
-    const auto it = programs_.find(programKey(r.info));
-    if (it == programs_.end()) return;
-    for (StoreSlot* p : it->second)
+    for (StoreSlot* p = programs_.find(programKey(r.info)); p; p = p->programNext)
       if (p->info.ChannelNo == r.info.ChannelNo && p->info.Title == r.info.Title) f(*p);
   }
+
+  // Room for this many slots without rehashing.
+  void reserve(std::size_t slots);
 
   // Removes a slot from the programs index only (before its ChannelNo or
   // Title changes) and puts it back afterwards.
@@ -72,8 +79,10 @@ class StoreIndex {
   }
   static std::uint64_t programKey(const TDataInfo& info);
 
-  std::unordered_map<std::uint64_t, std::vector<StoreSlot*>> airings_;
-  std::unordered_map<std::uint64_t, std::vector<StoreSlot*>> programs_;
+  // Key -> first slot of a chain linked through the slots themselves, so
+  // adding and removing a slot allocates nothing beyond the key's entry.
+  SlotMap airings_;
+  SlotMap programs_;
 };
 
 }  // namespace mirabo

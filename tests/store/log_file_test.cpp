@@ -108,6 +108,10 @@ TEST_F(Log, LoadingFinishesWithSortPropagationAndRange) {
   EXPECT_EQ(ranges, 1);
   EXPECT_TRUE(store_.Modified);  // the closing range recomputation sets it
   EXPECT_EQ(store_.FirstDay, daysFromCivil(2024, 6, 15) + 25569);
+  // Adding after a load finds the loaded airing to replace.
+  EXPECT_EQ(store_.Add(airing(1718454600, "nhk", "DRAMA")), 0);
+  EXPECT_EQ(store_.Count(), 2);
+  EXPECT_EQ(store_.Record(0).Mark, kMarkRecorded);
 
   TDataList other;
   other.Add(airing(100000, "A", "kept"));
