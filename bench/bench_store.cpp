@@ -133,7 +133,7 @@ void BM_Add(benchmark::State& state) {
     auto store = std::make_unique<TDataList>();
     store->NotifyEnabled = false;
     for (const TDataInfo& r : programs) store->Add(r);
-    state.counters["records"] = store->Count();
+    state.SetLabel(std::to_string(store->Count()) + " records");
     state.PauseTiming();
     store.reset();
     state.ResumeTiming();
@@ -162,7 +162,7 @@ void BM_LoadLog(benchmark::State& state) {
     store.reset();
     state.ResumeTiming();
   }
-  state.counters["records"] = count;
+  state.SetLabel(std::to_string(count) + " records");
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_LoadLog)->Unit(benchmark::kMillisecond);
@@ -192,7 +192,7 @@ void BM_ApplyKeywords(benchmark::State& state) {
   }
   int marked = 0;
   for (int i = 0; i < store.Count(); ++i) marked += store.GetMark(i) != 0;
-  state.counters["marked"] = marked;
+  state.SetLabel(std::to_string(marked) + " marked");
   state.SetItemsProcessed(state.iterations() * store.Count());
 }
 BENCHMARK(BM_ApplyKeywords)->Unit(benchmark::kMillisecond);

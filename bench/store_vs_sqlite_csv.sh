@@ -7,7 +7,8 @@
 #            (start, title NOCASE, channel NOCASE)
 #   LoadLog  reading TVLog.dat into the store  vs  Python's csv.reader over
 #            the same file (CP932)
-# Best of three runs each, milliseconds.
+# Best of three runs each, milliseconds of CPU time (user + system; the
+# machine may be shared, and wall time then says little), wall time beside it.
 #
 #   bench/store_vs_sqlite_csv.sh [build-dir]     (default build/bench)
 #
@@ -28,8 +29,8 @@ LOG=$MIRABO_STORE_DIR/TVLog.dat
 
 # Ours: best (minimum) real time of three repetitions, per benchmark.
 ours_csv=$("$BIN" --benchmark_format=csv --benchmark_repetitions=3 2>/dev/null)
-ours_ms() {  # name -> best real_time in ms over the repetitions
-  echo "$ours_csv" | awk -F, -v n="\"$1\"" '$1 == n { if (best == "" || $3 < best) best = $3 } END { printf "%.1f", best }'
+ours_ms() {  # name [column] -> best time in ms over the repetitions (4 cpu, 3 real)
+  echo "$ours_csv" | awk -F, -v n="\"$1\"" -v c="${2:-4}" '$1 == n { if (best == "" || $c + 0 < best) best = $c + 0 } END { printf "%.1f", best }'
 }
 
 # sqlite3: the rows go into a staging table first (.import), then one
@@ -48,15 +49,16 @@ INSERT OR REPLACE INTO p SELECT * FROM staging;
 SELECT 'rows', count(*) FROM p;
 SQL
 }
-best_sqlite_insert=999999; best_sqlite_all=999999; sqlite_rows=0
+best_sqlite_insert=999999; best_sqlite_real=0; best_sqlite_all=999999; sqlite_rows=0
 for _ in 1 2 3; do
   t0=$(date +%s%N)
   out=$(sqlite_run)
   t1=$(date +%s%N)
-  ins=$(echo "$out" | awk '/^Run Time:/ { printf "%d", $4 * 1000 }')
+  ins=$(echo "$out" | awk '/^Run Time:/ { printf "%d", ($6 + $8) * 1000 }')
+  ins_real=$(echo "$out" | awk '/^Run Time:/ { printf "%d", $4 * 1000 }')
   all=$(( (t1 - t0) / 1000000 ))
   sqlite_rows=$(echo "$out" | awk -F'|' '$1 == "rows" { print $2 }')
-  (( ins < best_sqlite_insert )) && best_sqlite_insert=$ins
+  (( ins < best_sqlite_insert )) && best_sqlite_insert=$ins && best_sqlite_real=$ins_real
   (( all < best_sqlite_all )) && best_sqlite_all=$all
 done
 
@@ -64,26 +66,25 @@ py_ms=$(python3 - "$LOG" <<'PY'
 import csv, sys, time
 best = None
 for _ in range(3):
-    t = time.perf_counter()
+    t = time.process_time()
     with open(sys.argv[1], encoding="cp932", newline="") as f:
         rows = list(csv.reader(f))
-    ms = (time.perf_counter() - t) * 1000
+    ms = (time.process_time() - t) * 1000
     best = ms if best is None else min(best, ms)
 print(f"{best:.1f} {len(rows)}")
 PY
 )
 
-add=$(ours_ms BM_Add_mean); [ "$add" = "" ] && add=$(ours_ms BM_Add)
 load=$(ours_ms BM_LoadLog)
 add_best=$(ours_ms BM_Add)
 printf '%-44s %10s\n' "workload rows" "$(wc -l < "$WORK")"
-printf '%-44s %10s ms\n' "mirabo Add (all rows, merging)" "$add_best"
-printf '%-44s %10s ms   (rows kept: %s)\n' "sqlite3 INSERT OR REPLACE ... SELECT" "$best_sqlite_insert" "$sqlite_rows"
-printf '%-44s %10s ms\n' "sqlite3 shell incl. .import" "$best_sqlite_all"
+printf '%-44s %10s ms cpu  (%s ms wall)\n' "mirabo Add (all rows, merging)" "$add_best" "$(ours_ms BM_Add 3)"
+printf '%-44s %10s ms cpu  (%s ms wall; rows kept: %s)\n' "sqlite3 INSERT OR REPLACE ... SELECT" "$best_sqlite_insert" "$best_sqlite_real" "$sqlite_rows"
+printf '%-44s %10s ms wall\n' "sqlite3 shell incl. .import" "$best_sqlite_all"
 awk -v a="$add_best" -v s="$best_sqlite_insert" 'BEGIN { printf "%-44s %10.2fx\n", "Add speed-up vs sqlite3 insert", s / a }'
-printf '%-44s %10s ms\n' "mirabo LoadLog" "$load"
-printf '%-44s %10s ms   (rows: %s)\n' "python csv.reader, same file" ${py_ms}
+printf '%-44s %10s ms cpu  (%s ms wall)\n' "mirabo LoadLog" "$load" "$(ours_ms BM_LoadLog 3)"
+printf '%-44s %10s ms cpu  (rows: %s)\n' "python csv.reader, same file" ${py_ms}
 awk -v a="$load" -v p="${py_ms% *}" 'BEGIN { printf "%-44s %10.2fx\n", "LoadLog speed-up vs python csv", p / a }'
 for b in BM_SaveLog BM_SortTitle BM_ApplyKeywords; do
-  printf '%-44s %10s ms\n' "mirabo ${b#BM_}" "$(ours_ms $b)"
+  printf '%-44s %10s ms cpu  (%s ms wall)\n' "mirabo ${b#BM_}" "$(ours_ms $b)" "$(ours_ms $b 3)"
 done
