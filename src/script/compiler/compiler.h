@@ -38,7 +38,7 @@ class Compiler {
  public:
   // Deepest nesting of expressions, statements and routines accepted; deeper
   // input fails with a syntax error instead of exhausting the stack.
-  static constexpr int kMaxDepth = 1000;
+  static constexpr int kMaxDepth = 2000;
   // Largest array (variable or constant) a script may declare.
   static constexpr std::int32_t kMaxArraySize = 100000;
 
