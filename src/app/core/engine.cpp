@@ -27,18 +27,6 @@ std::string setNameOf(const std::string& name) {
   return base + ".set";
 }
 
-// The driver resets the web component before a run and aborts its request
-// on Stop and Skip.
-class HttpTransfer final : public script::WebTransfer {
- public:
-  explicit HttpTransfer(net::TIEHTTP& http) : http_(http) {}
-  void resetTransfer() override { http_.Reset(); }
-  void abortTransfer() override { http_.Cancel(); }
-
- private:
-  net::TIEHTTP& http_;
-};
-
 }  // namespace
 
 Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
@@ -49,9 +37,12 @@ Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
   http_.setUi({[this] { host_.processEvents(); },
                [this](int panel, const std::string& text) { host_.setStatus(panel, text); }, 4,
                [this](const std::string& target) { return host_.shellOpen(target); }});
-  transfer_ = std::make_unique<HttpTransfer>(http_);
+  web_ = std::make_unique<WebClient>(http_);
   driver_ = std::make_unique<script::TScript>(utf8ToSjis(folders_.home));
-  driver_->setWebTransfer(transfer_.get());
+  // The driver resets the web component before a run and aborts its
+  // request on Stop and Skip; the web built-ins send their requests to it.
+  driver_->setWebTransfer(web_.get());
+  driver_->machine().http = web_.get();
   driver_->machine().setHost(&host_);
   driver_->machine().store = &store_;
   driver_->machine().appFolder = utf8ToSjis(folders_.home);

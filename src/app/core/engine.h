@@ -12,6 +12,7 @@
 
 #include "app/core/folders.h"
 #include "app/core/init_param.h"
+#include "app/core/web_client.h"
 #include "net/tiehttp.h"
 #include "script/compiler/script.h"
 #include "script/runtime/host.h"
@@ -98,7 +99,7 @@ class Engine {
   script::Host& host_;
   TDataList store_;
   net::TIEHTTP http_;
-  std::unique_ptr<script::WebTransfer> transfer_;
+  std::unique_ptr<WebClient> web_;  // the machine's and the driver's view of http_
   std::unique_ptr<script::TScript> driver_;
   std::string channelListFile_, setFile_;
   bool running_ = false;

@@ -6,5 +6,6 @@ namespace mirabo::script {
 class TMachine;
 
 void installRecordBuiltins(TMachine& m);  // DSET, DGET, XBLT 0-4
+void installWebBuiltins(TMachine& m);     // HTTP 0-9
 
 }  // namespace mirabo::script

@@ -9,6 +9,7 @@ namespace mirabo::script {
 
 void installBuiltins(TMachine& m) {
   installRecordBuiltins(m);
+  installWebBuiltins(m);
 }
 
 }  // namespace mirabo::script

@@ -23,6 +23,7 @@ class TDataList;
 namespace mirabo::script {
 
 class TMachine;
+class HttpClient;
 
 // Run states (numbers as the driver stores them).
 enum RunState : std::uint8_t { rsRun = 0, rsStep = 1, rsSingle = 2, rsEnded = 3, rsStopped = 4 };
@@ -150,6 +151,10 @@ class TMachine {
   // The user interface; never null (a NullHost by default).
   Host* host;
   void setHost(Host* h) { host = h ? h : &nullHost_; }
+
+  // The web component the HTTP family uses; null when there is none (the
+  // family's requests then end the run with an error). Not owned.
+  HttpClient* http = nullptr;
 
   // Built-in registration: later families fill these tables. A number with
   // no handler does nothing.

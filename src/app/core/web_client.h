@@ -1,0 +1,46 @@
+#pragma once
+// The script machine's view of the program's one HTTP component: requests,
+// their results, the decided page encoding and the status texts for the
+// web built-ins, and the reset and abort the script driver asks for.
+
+#include "net/tiehttp.h"
+#include "script/compiler/script.h"
+#include "script/runtime/http_client.h"
+
+namespace mirabo::app {
+
+class WebClient final : public script::HttpClient, public script::WebTransfer {
+ public:
+  explicit WebClient(net::TIEHTTP& http) : http_(http) {}
+
+  std::string get(const std::string& address) override { return http_.Get(address); }
+  std::string post(const std::string& address, const std::string& formData) override {
+    return http_.Post(address, formData);
+  }
+  std::string head(const std::string& address) override { return http_.Head(address); }
+  std::int64_t download(const std::string& address, const std::string& sjisFileName) override;
+  void cancel() override { http_.Cancel(); }
+  void reset() override { http_.Reset(); }
+
+  std::string requestUrl() const override { return http_.URL(); }
+  std::string rawHeaders() const override { return http_.RawHeaders(); }
+  std::string cookies() const override { return http_.Cookies(); }
+  int resultCode() const override { return http_.ResultCode(); }
+  script::PageCharset lastPageCharset() const override;
+
+  void setStatus(const std::string& first, const std::string& second) override {
+    http_.SetStatus(first, second);
+  }
+  void setStatusUrl(const std::string& text) override { http_.SetStatusUrl(text); }
+  void setStatusInfo(const std::string& text) override { http_.SetStatusInfo(text); }
+  void browse(const std::string& text) override { http_.Browse(text); }
+
+  // script::WebTransfer
+  void resetTransfer() override { reset(); }
+  void abortTransfer() override { cancel(); }
+
+ private:
+  net::TIEHTTP& http_;
+};
+
+}  // namespace mirabo::app

@@ -1,0 +1,52 @@
+#include "script/runtime/web_download.h"
+
+#include <filesystem>
+
+#include "common/encoding.h"
+#include "common/sjis.h"
+#include "script/runtime/url_resolve.h"
+
+namespace mirabo::script {
+namespace fs = std::filesystem;
+
+std::string downloadSegment(std::string_view address) {
+  const std::string_view path = cutQuery(address);
+  std::string_view segment = path.substr(path.rfind('/') + 1);  // npos + 1 == 0
+  // "\" separates folders too once the name reaches the file system; it is
+  // only a separator where it is not the trail byte of a double-byte
+  // character.
+  for (std::size_t i = segment.size(); i-- > 0;) {
+    if (segment[i] == '\\' && !isTrailAt(segment, i)) {
+      segment = segment.substr(i + 1);
+      break;
+    }
+  }
+  if (segment == "." || segment == "..") return {};
+  return std::string(segment);
+}
+
+std::string countedName(std::string_view segment, std::int32_t counter) {
+  std::size_t dot = segment.rfind('.');
+  if (dot == std::string_view::npos) dot = segment.size();
+  return std::string(segment.substr(0, dot)) + std::to_string(counter) +
+         std::string(segment.substr(dot));
+}
+
+std::string freeCountedName(const std::string& folder, std::string_view segment) {
+  for (std::int32_t n = 0;; ++n) {
+    std::string name = folder + countedName(segment, n);
+    if (!sjisPathExists(name)) return name;
+  }
+}
+
+bool sjisPathExists(const std::string& sjisPath) {
+  std::error_code ec;
+  return fs::exists(fs::path(sjisPathToUtf8(sjisPath)), ec);
+}
+
+void removeSjisPath(const std::string& sjisPath) {
+  std::error_code ec;
+  fs::remove(fs::path(sjisPathToUtf8(sjisPath)), ec);
+}
+
+}  // namespace mirabo::script
