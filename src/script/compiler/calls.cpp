@@ -18,6 +18,7 @@ Node* Compiler::parseCall(CallContext ctx) {
     Node* call = newNode(Node::kCall, tkBuiltin, -1);
     call->text = name;
     call->extra = lex_.builtin();
+    checkBuiltinPlace(lex_.builtin(), name, ctx);
     next();
     if (!isSystemVariable(static_cast<std::uint8_t>(call->extra))) parseArguments(call, ctx);
     return call;
@@ -47,16 +48,41 @@ void Compiler::parseArguments(Node* call, CallContext ctx) {
   if (tok() != tkRParen) {
     Node* tail = newNode(Node::kLink, 0, 11);
     call->left = tail;
+    parsePrefix(tail, static_cast<std::uint8_t>(call->extra), true);
     tail->left = parseArgument(ctx);
     while (tok() == tkComma) {
       next();
       Node* link = newNode(Node::kLink, 0, 11);
+      parsePrefix(link, static_cast<std::uint8_t>(call->extra), false);
       link->left = parseArgument(ctx);
       tail->right = link;
       tail = link;
     }
   }
   if (tok() != tkRParen) fail(sj("閉じ括弧 )") + lex_.text());
+  next();
+}
+
+// Record field prefixes "n:" (every PACK argument, every UNPACK argument
+// but the first) and SUBMIT's "label::" before its first argument; the
+// prefix is kept in the argument link's text.
+void Compiler::parsePrefix(Node* link, std::uint8_t builtin, bool first) {
+  const bool field = builtin == bnPACK || (builtin == bnUNPACK && !first);
+  if (field) {
+    if (tok() != tkNumber || numberValue(lex_.text()) > 255) failUtf8("プレフィクスエラー");
+    link->text = lex_.text();
+    next();
+    if (tok() != tkColon) failUtf8("プレフィクス記号エラー");
+    next();
+    return;
+  }
+  const std::string_view src = lex_.source();
+  if (builtin != bnSUBMIT || !first || lex_.readPos() >= src.size() || src[lex_.readPos()] != ':')
+    return;
+  if (tok() != tkIdent) failUtf8("プレフィクスエラー");
+  link->text = lex_.text();
+  next();
+  if (tok() != tkColon2) failUtf8("プレフィクス記号エラー");
   next();
 }
 

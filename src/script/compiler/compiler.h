@@ -150,9 +150,13 @@ class Compiler {
   std::int32_t pushWholeArray(const TSymbols& s);
   void emitCallTo(std::int32_t routine);
 
-  // ---- built-in calls (builtin_calls.cpp) ----
+  // ---- built-in calls (builtin_calls*.cpp, list_functions.cpp) ----
+  friend class BuiltinCalls;
+  friend class ListFunctions;
   void genBuiltinCall(const Node* call);
   void compileListFunction(std::uint8_t number);
+  void checkBuiltinPlace(std::uint8_t number, const std::string& name, CallContext ctx);
+  void parsePrefix(Node* link, std::uint8_t builtin, bool first);
 
   SymbolTable& symbols_;
   TemplateStore& templates_;
