@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 
@@ -44,18 +44,23 @@ class Compiled {
 
   // {name} -> @slot of that global, {#name} -> #slot, {entry+n} -> the
   // code index n after the main entry.
-  std::string withSlots(std::string text) const {
-    static const std::regex kName(R"(\{(#?)([A-Za-z_]+)(\+[0-9]+)?\})");
-    std::smatch m;
-    while (std::regex_search(text, m, kName)) {
-      std::string by;
-      if (m[2].str() == "entry")
-        by = std::to_string(symbols_.current()->mainEntry + std::stoi(m[3].str().substr(1)));
-      else
-        by = (m[1].str().empty() ? "@" : "#") + std::to_string(symbols_.findGlobal(m[2].str()));
-      text.replace(m.position(0), m.length(0), by);
+  std::string withSlots(const std::string& text) const {
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t open; (open = text.find('{', at)) != std::string::npos;) {
+      const std::size_t close = text.find('}', open);
+      std::string name = text.substr(open + 1, close - open - 1);
+      out += text.substr(at, open - at);
+      if (name.rfind("entry+", 0) == 0) {
+        out += std::to_string(symbols_.current()->mainEntry + std::stoi(name.substr(6)));
+      } else {
+        const bool immediate = name[0] == '#';
+        if (immediate) name.erase(0, 1);
+        out += (immediate ? "#" : "@") + std::to_string(symbols_.findGlobal(name));
+      }
+      at = close + 1;
     }
-    return text;
+    return out + text.substr(at);
   }
 
  private:
@@ -63,6 +68,13 @@ class Compiled {
   SymbolTable symbols_;
   TemplateStore templates_;
 };
+
+std::string caseName(const ::testing::TestParamInfo<LayoutCase>& param) {
+  std::string n;
+  for (const char ch : std::string(param.param.name))
+    n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+}
 
 class Layouts : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -157,12 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"SUBMIT with four", "x := SUBMIT(y, 'q', z, 'u')",
                    "LDD A, {y}\nPUSH A\nPUSH 'q'\nLDD A, {z}\nPUSH A\nLDD A, 'u'\nLDD URL, A\n"
                    "POP A\nPOP B\nSWAP A, SPP[-1]\nSWAP A, B\nHTTP POST, -&SPP[0]\nSTD A, {x}"}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) {
-      std::string n;
-      for (const char ch : std::string(info.param.name))
-        n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return n;
-    });
+    caseName);
 
 }  // namespace
 }  // namespace mirabo::script
@@ -222,12 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"readlink with base only", "@READLINK[\"p\", , d]",
                    "LDD A, \"p\"\nPUSH A\nLDD A, {d}\nLDD B, A\nPOP A\nLIST LNK2, @0"},
         LayoutCase{"imgsrc", "@IMGSRC['i', z]", "LDD A, 'i'\nLDD B, URL\nLIST IMG, {z}"}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) {
-      std::string n;
-      for (const char ch : std::string(info.param.name))
-        n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return n;
-    });
+    caseName);
 
 struct CallError {
   const char* source;  // UTF-8, after "SCRIPT t;\r\n"
