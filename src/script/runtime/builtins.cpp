@@ -10,6 +10,7 @@ namespace mirabo::script {
 void installBuiltins(TMachine& m) {
   installRecordBuiltins(m);
   installWebBuiltins(m);
+  installClipBuiltins(m);
 }
 
 }  // namespace mirabo::script

@@ -14,6 +14,7 @@
 #include "script/runtime/host.h"
 #include "script/runtime/instruction.h"
 #include "script/runtime/value.h"
+#include "script/runtime/clip_state.h"
 #include "store/data_info.h"
 
 namespace mirabo {
@@ -147,6 +148,9 @@ class TMachine {
 
   // Folders of the application (set before a run).
   std::string appFolder, dataFolder, libFolder;
+
+  // Tag table and iteration lists of the clipping built-ins.
+  ClipState clip;
 
   // The user interface; never null (a NullHost by default).
   Host* host;
