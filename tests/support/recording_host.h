@@ -29,6 +29,7 @@ class RecordingHost : public script::Host {
   std::vector<std::string> opened;
   std::vector<std::string> statusTexts[4];
   std::vector<bool> windowShows;
+  std::vector<script::WindowState> windowStates;
   std::string clipboard;
   int eventCalls = 0;
 
@@ -47,6 +48,10 @@ class RecordingHost : public script::Host {
   bool inputDialog(const std::string& caption, const std::string& prompt,
                    std::string& value) override;
   void showWindow(bool show) override { windowShows.push_back(show); }
+  void setWindowState(script::WindowState state) override {
+    windowStates.push_back(state);
+    Host::setWindowState(state);
+  }
   std::string clipboardText() override { return clipboard; }
   void setClipboardText(const std::string& text) override { clipboard = text; }
   void setStatus(int panel, const std::string& text) override;

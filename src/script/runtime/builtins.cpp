@@ -11,6 +11,12 @@ void installBuiltins(TMachine& m) {
   installRecordBuiltins(m);
   installWebBuiltins(m);
   installClipBuiltins(m);
+  installStringBuiltins(m);
+  installUrlBuiltins(m);
+  installCsvBuiltins(m);
+  installDateBuiltins(m);
+  installFileBuiltins(m);
+  installDialogBuiltins(m);
 }
 
 }  // namespace mirabo::script

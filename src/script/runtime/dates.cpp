@@ -7,6 +7,7 @@
 #include "common/jtext.h"
 #include "common/sjis.h"
 #include "script/runtime/digit_runs.h"
+#include "script/runtime/errors.h"
 
 namespace mirabo::script {
 namespace {

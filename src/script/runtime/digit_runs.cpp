@@ -1,6 +1,5 @@
 #include "script/runtime/digit_runs.h"
 
-#include "common/jtext.h"
 #include "common/sjis.h"
 #include "script/runtime/errors.h"
 
@@ -51,10 +50,6 @@ std::string_view dropLeadingRuns(std::string_view tmpl, std::vector<std::int64_t
   const std::size_t keep = tmpl.size() - 1;
   if (numbers.size() > keep) numbers.erase(numbers.begin(), numbers.end() - static_cast<std::ptrdiff_t>(keep));
   return tmpl.substr(1);
-}
-
-void throwNotAnInteger(std::string_view text) {
-  throw ScriptError(sj("'") + std::string(text) + sj("' は整数ではありません"));
 }
 
 }  // namespace mirabo::script

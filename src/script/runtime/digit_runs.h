@@ -22,7 +22,4 @@ std::vector<std::int64_t> digitRuns(std::string_view text);
 // Any other template is returned unchanged.
 std::string_view dropLeadingRuns(std::string_view tmpl, std::vector<std::int64_t>& numbers);
 
-// The conversion error for a text that is not an integer.
-[[noreturn]] void throwNotAnInteger(std::string_view text);
-
 }  // namespace mirabo::script

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace mirabo::script {
 
@@ -11,5 +12,9 @@ class ScriptError : public std::runtime_error {
  public:
   explicit ScriptError(const std::string& sjisMessage) : std::runtime_error(sjisMessage) {}
 };
+
+// The conversion error of a text that is not an integer (a lone "-", or
+// digits beyond 64 bits): "'text' は整数ではありません".
+[[noreturn]] void throwNotAnInteger(std::string_view text);
 
 }  // namespace mirabo::script

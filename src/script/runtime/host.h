@@ -8,6 +8,12 @@ namespace mirabo::script {
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+// Main-window states a script asks for (SHOWWINDOW), numbered as scripts
+// give them.
+enum class WindowState { Normal = 0, Shown = 1, Hidden = 2, Maximized = 3, Minimized = 4 };
+
+// Caption of the message boxes the program shows.
+inline constexpr const char* kAppTitle = "Mirabo";
 
 class Host {
  public:
@@ -27,6 +33,8 @@ class Host {
     return false;
   }
   virtual void showWindow(bool show) { (void)show; }
+  // A window state asked for by a script; by default only shown or hidden.
+  virtual void setWindowState(WindowState state) { showWindow(state != WindowState::Hidden); }
   virtual std::string clipboardText() { return {}; }
   virtual void setClipboardText(const std::string& text) { (void)text; }
   // The four status-bar panels, 0..3.

@@ -20,14 +20,11 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-[[noreturn]] void notAnInteger(std::string_view text) {
-  std::string msg = sj("'");
-  msg.append(text);
-  msg += sj("' は整数ではありません");
-  throw ScriptError(msg);
-}
-
 }  // namespace
+
+void throwNotAnInteger(std::string_view text) {
+  throw ScriptError(sj("'") + std::string(text) + sj("' は整数ではありません"));
+}
 
 std::int32_t textToInt(std::string_view text) {
   const std::string_view t = trimmed(text);
@@ -37,13 +34,13 @@ std::int32_t textToInt(std::string_view text) {
   for (char c : digits) {
     if (c < '0' || c > '9') return 0;  // not a number: reads as 0
   }
-  if (digits.empty()) notAnInteger(t);  // a lone "-"
+  if (digits.empty()) throwNotAnInteger(t);  // a lone "-"
   // Digits beyond what a 64-bit integer holds fail like the lone "-"; of a
   // number that fits, only the low 32 bits survive.
   std::uint64_t v = 0;
   for (char c : digits) {
     const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
-    if (v > (static_cast<std::uint64_t>(INT64_MAX) - d) / 10) notAnInteger(t);
+    if (v > (static_cast<std::uint64_t>(INT64_MAX) - d) / 10) throwNotAnInteger(t);
     v = v * 10 + d;
   }
   if (negative) v = ~v + 1;
