@@ -18,8 +18,10 @@ inline TValue I(std::int32_t n) { return TValue::integer(n); }
 inline TValue S(std::string s) { return TValue::string(std::move(s)); }
 
 struct Registers {
+  Registers(TValue a_ = {}, TValue b_ = {}, std::int32_t ix_ = 0)
+      : a(std::move(a_)), b(std::move(b_)), ix(ix_) {}
   TValue a, b;
-  std::int32_t ix = 0;
+  std::int32_t ix;
 };
 
 class BuiltinMachine : public TMachine {
