@@ -9,15 +9,15 @@ namespace {
 
 constexpr std::size_t kMaxWidth = 65536;
 
-struct Spec {
+struct Conversion {
   bool left = false, zeros = false;
   std::size_t width = 0;
   char letter = 0;  // 0 when the format ends inside the conversion
 };
 
 // Reads flags, width and letter after a "%"; `i` ends past the letter.
-Spec readSpec(std::string_view f, std::size_t& i) {
-  Spec s;
+Conversion readConversion(std::string_view f, std::size_t& i) {
+  Conversion s;
   for (; i < f.size() && (f[i] == '-' || f[i] == '0'); ++i) (f[i] == '-' ? s.left : s.zeros) = true;
   for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i)
     s.width = std::min(kMaxWidth, s.width * 10 + static_cast<std::size_t>(f[i] - '0'));
@@ -28,13 +28,13 @@ Spec readSpec(std::string_view f, std::size_t& i) {
   return s;
 }
 
-std::string converted(const Spec& s, const TValue* v) {
+std::string converted(const Conversion& s, const TValue* v) {
   if (!v) return {};
   if (s.letter == 's') return v->asText();
   return std::to_string(v->isInt() ? v->Number : textToInt(v->Text));
 }
 
-void appendPadded(std::string& out, const Spec& s, std::string body) {
+void appendPadded(std::string& out, const Conversion& s, std::string body) {
   if (body.size() >= s.width) {
     out += body;
   } else if (s.left) {
@@ -68,7 +68,7 @@ std::string formatValues(std::string_view format, const std::vector<TValue>& val
       ++i;
       continue;
     }
-    const Spec s = readSpec(format, i);
+    const Conversion s = readConversion(format, i);
     if (s.letter != 'd' && s.letter != 's') continue;
     const TValue* v = next < values.size() ? &values[next] : nullptr;
     ++next;
