@@ -283,11 +283,6 @@ class Assembler {
     if (ops.size() < lo || ops.size() > hi) fail("wrong operand count");
   }
 
-  static bool isOneOperandGroup(Op op) {
-    return op == Op::CLR || op == Op::INC || op == Op::DEC || op == Op::NEG || op == Op::NOT ||
-           op == Op::ABS;
-  }
-
   static Family familyOf(Op op) {
     switch (op) {
       case Op::XBLT: return Family::XBLT;

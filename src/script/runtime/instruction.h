@@ -79,6 +79,13 @@ constexpr std::uint8_t modeByte(std::uint8_t mode, std::uint8_t reg) {
 constexpr std::uint8_t modeOf(std::uint8_t b) { return (b >> 4) & 7; }
 constexpr std::uint8_t regOf(std::uint8_t b) { return b & 15; }
 
+// The one-operand group (CLR, INC, DEC, NEG, NOT, ABS) takes the index
+// register of modes 6 and 7 from the B byte; every other opcode uses A.
+constexpr bool isOneOperandGroup(Op op) {
+  return op == Op::CLR || op == Op::INC || op == Op::DEC || op == Op::NEG || op == Op::NOT ||
+         op == Op::ABS;
+}
+
 struct Instruction {
   std::uint8_t op = 0;
   std::uint8_t a = 0;
