@@ -7,6 +7,7 @@
 #include "common/jtext.h"
 #include "common/sjis.h"
 #include "script/runtime/builtin_names.h"
+#include "script/runtime/cmd_table.h"
 
 namespace mirabo::script {
 
@@ -166,8 +167,7 @@ std::string DebugViews::operands(std::int32_t index, const Instruction& ins) con
     case OperandForm::Jump: return jumpTarget(ins.arg);
     case OperandForm::Jcc: return std::string(conditionName(ins.a)) + "," + jumpTarget(ins.arg);
     case OperandForm::Ldz: return std::string(conditionName(ins.a)) + "," + opB();
-    case OperandForm::Blt:
-      return std::string(nameOr(symbols_ ? symbols_->builtinName(ins.a) : std::string{}));
+    case OperandForm::Blt: return std::string(nameOr(builtinName(ins.a)));
     case OperandForm::Sub: return sub();
     case OperandForm::SubB: return sub() + "," + opB();
     case OperandForm::List: return sub() + format(",PC(%d)", ins.arg);

@@ -16,6 +16,8 @@ namespace mirabo::script {
 
 // What the views need to know about names; the compiler's symbol table
 // implements it for the current module. Every query may answer "none".
+// (Built-in names come from cmd_table.h, sub-function names from
+// builtin_names.h.)
 class DebugSymbols {
  public:
   struct Routine {
@@ -40,8 +42,6 @@ class DebugSymbols {
   // parameters by position); empty when none.
   virtual std::string frameName(std::int32_t codeIndex, std::uint8_t base,
                                 std::int32_t displacement) const = 0;
-  // The built-in name whose number is `number`; empty when none.
-  virtual std::string builtinName(int number) const = 0;
   // Global slots of the main program's named variables, with their names.
   virtual std::vector<std::pair<std::int32_t, std::string>> mainVariables() const = 0;
 };

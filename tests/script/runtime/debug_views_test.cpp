@@ -33,7 +33,6 @@ class FakeSymbols : public DebugSymbols {
     if (base == kRegCPP && d == 1) return "T";
     return {};
   }
-  std::string builtinName(int n) const override { return n == 41 ? "FMTSTR" : ""; }
   std::vector<std::pair<std::int32_t, std::string>> mainVariables() const override {
     return {{1, "N"}, {2, "S"}};
   }
@@ -205,7 +204,7 @@ TEST_F(Views, VariableViewFromTheHighestSlotDown) {
 TEST(ViewsWithoutSymbols, NumbersInsteadOfNames) {
   TMachine m(false);
   DebugViews views(m, nullptr);
-  testing::assemble(m, "LDD A, @1\nJMP 0\nBLT 41");
+  testing::assemble(m, "LDD A, @1\nJMP 0\nBLT 0");
   EXPECT_EQ(views.labelColumn(1), "1               ");
   EXPECT_EQ(views.disassemble(0), "LDD  &A,@" + sj("■■■■■ ") + "1");
   EXPECT_EQ(views.disassemble(1), "JMP  0");
