@@ -1,6 +1,7 @@
 // The interpreter loop: fetch, execute, and the slow path of the fetch
 // counter that lets pending user events run and ends single steps.
 
+#include <algorithm>
 #include <charconv>
 
 #include "common/datetime.h"
@@ -127,7 +128,13 @@ void TMachine::loop() {
   const std::uint64_t count = code.size();
   halted_ = false;
   selfJump_ = false;
-  trap_ = state_ == rsSingle ? 1 : static_cast<std::int32_t>(std::max<std::uint32_t>(eventInterval, 1));
+  // The count left from the last entry carries over, so a run that pauses
+  // on BRK after BRK (stepping to a breakpoint) still lets events run.
+  if (state_ == rsSingle) {
+    trap_ = 1;
+  } else if (trap_ <= 0 || static_cast<std::uint32_t>(trap_) > eventInterval) {
+    trap_ = static_cast<std::int32_t>(std::clamp<std::uint32_t>(eventInterval, 1, 1u << 30));
+  }
   for (;;) {
     const std::int32_t i = PC;
     // The instruction at the last index is never executed; a jump outside

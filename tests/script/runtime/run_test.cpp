@@ -126,6 +126,20 @@ TEST(Events, StopFromTheEventHookEndsALongRun) {
   EXPECT_EQ(m.A.Number, 3 * 64 / 2);  // two instructions per round
 }
 
+TEST(Events, StopReachesARunThatStepsFromBrkToBrk) {
+  TMachine m(false);
+  testing::RecordingHost host;
+  m.setHost(&host);
+  m.eventInterval = 100;
+  m.eventPeriodMicros = 0;
+  host.onEvents = [&] { m.stop(); };
+  loadProgram(m, "loop: BRK #1\nJMP loop\nNOP");
+  m.breakpoints = {2};  // never reached
+  m.run(2);
+  EXPECT_EQ(m.state(), rsStopped);
+  EXPECT_EQ(host.eventCalls, 1);
+}
+
 TEST(Events, StopHooksRunOnStop) {
   TMachine m(false);
   int aborted = 0;
