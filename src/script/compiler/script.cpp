@@ -9,6 +9,7 @@
 #include "common/sjis.h"
 #include "common/text_lines.h"
 #include "script/compiler/compile_error.h"
+#include "script/runtime/debug_views.h"
 
 namespace mirabo::script {
 
@@ -209,6 +210,10 @@ void TScript::ToggleBreakpoint(std::int32_t line) {
 
 bool TScript::IsBreakpoint(std::int32_t line) const {
   return std::binary_search(Breakpoints.begin(), Breakpoints.end(), line);
+}
+
+void TScript::CodeListing(std::string& text) const {
+  text = DebugViews(*machine_, &symbols_).codeListing();
 }
 
 void TScript::SymbolListing(std::string& text) const {

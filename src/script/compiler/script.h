@@ -80,6 +80,8 @@ class TScript {
   bool IsBreakpoint(std::int32_t line) const;
   int BreakpointCount() const { return static_cast<int>(Breakpoints.size()); }
 
+  // The disassembly of the whole shared code array.
+  void CodeListing(std::string& text) const;
   void SymbolListing(std::string& text) const;
 
   // --- collaborators ---

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/runtime/debug_views.h"
 #include "script/runtime/machine.h"
 
 namespace mirabo::script {
@@ -61,7 +62,7 @@ struct TSymNode {
   void empty();
 };
 
-class SymbolTable final : public NameResolver {
+class SymbolTable final : public NameResolver, public DebugSymbols {
  public:
   // `pool` is the machine's string pool, used to resolve string constants.
   explicit SymbolTable(const std::vector<std::string>* pool = nullptr) : pool_(pool) {}
@@ -106,6 +107,14 @@ class SymbolTable final : public NameResolver {
   int globalSlot(std::string_view name) const override;
   bool constantOfSlot(int slot, TValue& out) const override;
   bool stringConstant(std::string_view name, std::string& out) const override;
+
+  // --- DebugSymbols, for the debugger's views (symbols_debug.cpp) ---
+  std::optional<Routine> routineAt(std::int32_t index) const override;
+  std::optional<Label> labelAtOrBefore(std::int32_t index, std::int32_t from) const override;
+  std::string variableAt(std::int32_t slot) const override;
+  std::string frameName(std::int32_t codeIndex, std::uint8_t base,
+                        std::int32_t displacement) const override;
+  std::vector<std::pair<std::int32_t, std::string>> mainVariables() const override;
 
  private:
   const std::vector<std::int32_t>* candidates(const std::string& upperName) const;

@@ -1,7 +1,8 @@
 // Golden code listings: each golden/*.pss compiles to exactly the code in
 // the .lst beside it (index, mnemonic, A byte, B byte, step, argument), so
 // a change of a statement layout shows in review. Files named *_debug.pss
-// compile with line markers. Set MIRABO_UPDATE_GOLDEN=1 to rewrite them.
+// compile with line markers. The .dis beside it is the debugger's
+// disassembly of the same code. Set MIRABO_UPDATE_GOLDEN=1 to rewrite them.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,13 @@ TEST(GoldenListings, StatementLayoutsAreUnchanged) {
     lst.replace_extension(".lst");
     if (update) std::ofstream(lst, std::ios::binary) << got;
     EXPECT_EQ(got, readFile(lst)) << e.path().filename();
+    // The same code through the debugger's disassembly (CP932 text).
+    std::string disassembly;
+    s.CodeListing(disassembly);
+    fs::path dis = e.path();
+    dis.replace_extension(".dis");
+    if (update) std::ofstream(dis, std::ios::binary) << disassembly;
+    EXPECT_EQ(disassembly, readFile(dis)) << dis.filename();
     ++checked;
   }
   EXPECT_GE(checked, 5);
