@@ -102,8 +102,27 @@ void sourceHandler(TMachine& m, const Instruction& ins) {
   m.A = TValue::string(firstSource(page, textOf(m.B), textOf(m.A), Tag));
 }
 
+// @IMGSRC(pattern [, page [, base]]) and @READLINK(...) called like a
+// function, outside FOREACH: there is no loop to hand a list to, so A :=
+// the first address the list would start with (empty when none). The page
+// defaults to "_", the base to URL, as in the FOREACH form.
+std::string listPage(const TMachine& m) {
+  return bltCount(m) >= 2 ? textOf(bltArg(m, 1)) : textOf(m.slotValue(0));
+}
+std::string listBase(const TMachine& m) {
+  return bltCount(m) >= 3 ? textOf(bltArg(m, 2)) : m.URL;
+}
+void firstImageHandler(TMachine& m, const Instruction&) {
+  m.A = TValue::string(firstSource(listPage(m), listBase(m), textOf(bltArg(m, 0)), kImageTag));
+}
+void firstReadLinkHandler(TMachine& m, const Instruction&) {
+  m.A = TValue::string(firstLinkByText(listPage(m), listBase(m), textOf(bltArg(m, 0))));
+}
+
 const BuiltinEntry kBltTable[] = {{6, sourceHandler<kImageTag>}, {7, sourceHandler<kFrameTag>},
-                                  {40, tagStripSetHandler}, {70, hrefHandler}, {71, linksHandler}};
+                                  {9, firstImageHandler},        {10, firstReadLinkHandler},
+                                  {40, tagStripSetHandler},      {70, hrefHandler},
+                                  {71, linksHandler}};
 const BuiltinEntry kXbltTable[] = {{6, sourceHandler<kImageTag>}, {7, sourceHandler<kFrameTag>}};
 
 // --- LIST ---

@@ -8,7 +8,8 @@
 //   // debug: 0                       compile without line markers
 //   // needs-builtin: FAMILY N         skipped while the machine lacks it
 //
-// Every file compiles with INCLUDE reading from tests/scripts/libs/.
+// Every file compiles with INCLUDE reading from tests/scripts/libs/ and runs
+// with an empty program store of its own.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "script/compiler/compile_error.h"
 #include "script/compiler/script.h"
 #include "script/runtime/errors.h"
+#include "store/data_list.h"
 #include "support/recording_host.h"
 
 namespace mirabo::script {
@@ -83,6 +85,8 @@ std::string runScriptFile(const fs::path& file, const std::string& appFolder) {
   TScript script(appFolder);
   testing::RecordingHost host;
   script.machine().setHost(&host);
+  TDataList store;  // empty for every file
+  script.machine().store = &store;
   script.DebugInfo = want.debug;
   for (const auto& [family, number] : want.needs) {
     static const std::pair<const char*, Family> kFamilies[] = {
