@@ -7,15 +7,21 @@
 //   // expect-runtime-error: TEXT     the run-time error message
 //   // debug: 0                       compile without line markers
 //   // needs-builtin: FAMILY N         skipped while the machine lacks it
+//   // http-page: ADDRESS = BODY       the web answers ADDRESS with BODY
+//   // http-code: N                    every request ends with result code N
+//   // expect-requests: N              the number of requests the run made
+//   // data-file: NAME                 NAME exists in the data folder
 //
 // Every file compiles with INCLUDE reading from tests/scripts/libs/ and runs
-// with an empty program store of its own.
+// with an empty program store, a fake web and an empty data folder of its
+// own.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "common/encoding.h"
@@ -23,6 +29,8 @@
 #include "script/compiler/script.h"
 #include "script/runtime/errors.h"
 #include "store/data_list.h"
+#include "support/fake_http_client.h"
+#include "support/temp_dir.h"
 #include "support/recording_host.h"
 
 namespace mirabo::script {
@@ -37,6 +45,10 @@ struct Expectations {
   std::string runtimeError;
   bool debug = true;
   std::vector<std::pair<std::string, int>> needs;
+  std::map<std::string, std::string> pages;
+  int httpCode = 0;
+  int requests = -1;  // -1: not checked
+  std::vector<std::string> dataFiles;
 };
 
 std::string trim(std::string s) {
@@ -69,6 +81,16 @@ Expectations readExpectations(const std::string& text) {
       int number = 0;
       words >> family >> number;
       x.needs.emplace_back(family, number);
+    } else if (c.rfind("http-page:", 0) == 0) {
+      const std::string v = value("http-page:");
+      const auto eq = v.find(" = ");
+      x.pages[v.substr(0, eq)] = eq == std::string::npos ? "" : v.substr(eq + 3);
+    } else if (c.rfind("http-code:", 0) == 0) {
+      x.httpCode = std::stoi(value("http-code:"));
+    } else if (c.rfind("expect-requests:", 0) == 0) {
+      x.requests = std::stoi(value("expect-requests:"));
+    } else if (c.rfind("data-file:", 0) == 0) {
+      x.dataFiles.push_back(value("data-file:"));
     } else if (c.rfind("debug: 0", 0) == 0) {
       x.debug = false;
     }
@@ -87,6 +109,13 @@ std::string runScriptFile(const fs::path& file, const std::string& appFolder) {
   script.machine().setHost(&host);
   TDataList store;  // empty for every file
   script.machine().store = &store;
+  testing::FakeHttpClient http;
+  for (const auto& [address, body] : want.pages) http.pages[address] = utf8ToSjis(body);
+  http.code = want.httpCode;
+  script.machine().http = &http;
+  testing::TempDir data;
+  script.machine().dataFolder = utf8ToSjis(data.path().string() + "/");
+  for (const std::string& name : want.dataFiles) std::ofstream(data.file(name)) << "old";
   script.DebugInfo = want.debug;
   for (const auto& [family, number] : want.needs) {
     static const std::pair<const char*, Family> kFamilies[] = {
@@ -124,6 +153,8 @@ std::string runScriptFile(const fs::path& file, const std::string& appFolder) {
   std::vector<std::string> printed;
   for (const auto& p : host.printed) printed.push_back(sjisToUtf8(p));
   if (printed != want.printed) problems += "printed lines differ; ";
+  if (want.requests >= 0 && http.requests.size() != static_cast<std::size_t>(want.requests))
+    problems += std::to_string(http.requests.size()) + " requests; ";
   return problems;
 }
 
