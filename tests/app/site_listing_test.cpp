@@ -131,7 +131,7 @@ std::vector<TDataInfo> recordsOf(const TDataList& store) {
   return inStartOrder(out);
 }
 
-class SiteListing : public ::testing::TestWithParam<const char*> {
+class SiteListing : public ::testing::Test {
  protected:
   void SetUp() override {
     server.route("/", [](const TestRequest& r, Connection& c) {
@@ -150,6 +150,13 @@ class SiteListing : public ::testing::TestWithParam<const char*> {
     ASSERT_EQ(loaded.result, RunResult::Ended) << sjisToUtf8(loaded.message);
   }
 
+  RunOutcome runFolder(const std::string& folder) {
+    engine->reset();
+    engine->driver().machine().setVar("top", server.url("/index.html"));
+    engine->driver().machine().setVar("folder", folder);
+    return engine->runCurrent();
+  }
+
   TestServer server;
   testing::TempDir home;
   AppFolders folders;
@@ -158,12 +165,11 @@ class SiteListing : public ::testing::TestWithParam<const char*> {
   std::unique_ptr<Engine> engine;
 };
 
-TEST_P(SiteListing, FillsTheStoreAndTheLogWithTheDaysPrograms) {
-  const std::string folder = GetParam();
-  engine->driver().machine().setVar("top", server.url("/index.html"));
-  engine->driver().machine().setVar("folder", folder);
+class SiteListingEncodings : public SiteListing, public ::testing::WithParamInterface<const char*> {};
 
-  const RunOutcome run = engine->runCurrent();
+TEST_P(SiteListingEncodings, FillsTheStoreAndTheLogWithTheDaysPrograms) {
+  const std::string folder = GetParam();
+  const RunOutcome run = runFolder(folder);
   ASSERT_EQ(run.result, RunResult::Ended) << sjisToUtf8(run.message);
 
   std::vector<TDataInfo> expected;
@@ -196,7 +202,34 @@ TEST_P(SiteListing, FillsTheStoreAndTheLogWithTheDaysPrograms) {
   EXPECT_EQ(recordsOf(reloaded), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEncoding, SiteListing,
+// Fetching the same day again updates the programs in place: nothing is
+// doubled, and a reservation the user made in between stays.
+TEST_F(SiteListing, ASecondRunMergesAndKeepsTheUsersMarks) {
+  ASSERT_EQ(runFolder("sjis").result, RunResult::Ended);
+  TDataList& store = engine->store();
+  ASSERT_EQ(store.Count(), 9);
+  int film = -1;
+  for (int i = 0; i < store.Count(); ++i)
+    if (store.Record(i).Title == sj("名作映画劇場「雪の駅」")) film = i;
+  ASSERT_GE(film, 0);
+  store.SetMark(film, kMarkReserved);
+
+  ASSERT_EQ(runFolder("utf8").result, RunResult::Ended);
+  ASSERT_EQ(store.Count(), 9);
+  TDataList reloaded;
+  ASSERT_TRUE(reloaded.LoadLog(folders.data + "TVLog.dat"));
+  ASSERT_EQ(reloaded.Count(), 9);
+  for (const TDataList* s : {&store, &reloaded}) {
+    for (int i = 0; i < s->Count(); ++i) {
+      const TDataInfo& r = s->Record(i);
+      SCOPED_TRACE(sjisToUtf8(r.Title));
+      EXPECT_EQ(r.Mark, r.Title == sj("名作映画劇場「雪の駅」") ? kMarkReserved : kMarkNone);
+      EXPECT_NE(r.Url.find("/utf8/prog/"), std::string::npos);  // the newer airing's fields
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEncoding, SiteListingEncodings,
                          ::testing::Values("sjis", "euc", "euc-nodecl", "jis", "utf8"),
                          [](const auto& param) {
                            std::string name = param.param;
