@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # Set up, build (Release) and run Mirabo.
 #
-#   ./run.sh                 a demo: when no home is configured, copies the
-#                            demo library to build/demo-home, writes its
-#                            listing site for this week, runs a round and
-#                            lists the programs
+#   ./run.sh                 a demo (unless MIRABO_HOME names a home): copies
+#                            the demo library to a fresh build/demo-home,
+#                            writes its listing site for this week, runs a
+#                            round and lists the programs
 #   ./run.sh COMMAND ...     runs mirabo-cli with these arguments
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRABO_TESTS=OFF >/dev/null
-cmake --build build/release
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRABO_TESTS=OFF \
+  "${launcher[@]}" >/dev/null
+cmake --build build/release >&2
 cli=build/release/src/cli/mirabo-cli
 
 if [ $# -gt 0 ]; then
   exec "$cli" "$@"
 fi
 
-xdg_home="${XDG_DATA_HOME:-${HOME:-/nonexistent}/.local/share}/mirabo"
-if [ -z "${MIRABO_HOME:-}" ] && [ ! -d "$xdg_home" ]; then
+if [ -z "${MIRABO_HOME:-}" ]; then
   demo="$PWD/build/demo-home"
   rm -rf "$demo"
   mkdir -p "$demo"

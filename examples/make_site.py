@@ -36,7 +36,9 @@ def programs_for(day, channel_no, rng):
     end_of_day = t + datetime.timedelta(hours=23)
     out = []
     while t < end_of_day:
-        length = rng.choice([30, 60, 60, 90, 120])
+        # The last program of the day ends at 04:00, where the next day begins.
+        length = min(rng.choice([30, 60, 60, 90, 120]),
+                     int((end_of_day - t).total_seconds()) // 60)
         show = SHOWS[rng.randrange(len(SHOWS))]
         episode = (day.toordinal() + channel_no) % 40 + 1
         title = show[0].replace("{n}", str(episode))

@@ -46,15 +46,21 @@ struct Session {
   std::unique_ptr<Engine> engine;
 };
 
+void reportError(const RunOutcome& r, std::ostream& err) {
+  err << "mirabo-cli: ";
+  if (!r.file.empty()) err << sjisPathToUtf8(r.file) << ": ";
+  err << sjisToUtf8(r.message) << "\n";
+}
+
 int exitCodeOf(const RunOutcome& r, std::ostream& err) {
   switch (r.result) {
     case RunResult::Ended: return kExitOk;
     case RunResult::Stopped: return kExitStopped;
     case RunResult::CompileError:
-      err << sjisToUtf8(r.message) << "\n";
+      reportError(r, err);
       return kExitCompileError;
     case RunResult::RuntimeError:
-      err << sjisToUtf8(r.message) << "\n";
+      reportError(r, err);
       return kExitRuntimeError;
   }
   return kExitFailure;
@@ -71,6 +77,11 @@ int cmdRun(const Options& o, Session& s, std::ostream& err) {
 int cmdCompile(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
   RunOutcome c = s.engine->loadScriptFile(o.scriptFile);
   if (c.result != RunResult::Ended) return exitCodeOf(c, err);
+  if (o.listing) {
+    std::string text;
+    s.engine->driver().CodeListing(text);
+    out << sjisToUtf8(text);
+  }
   if (o.symbols) {
     std::string text;
     s.engine->driver().SymbolListing(text);
@@ -80,23 +91,30 @@ int cmdCompile(const Options& o, Session& s, std::ostream& out, std::ostream& er
   return kExitOk;
 }
 
+// Progress lines for a round: script n of m, its name, what it added and
+// how much it fetched.
+void reportRoundStep(const app::RoundProgress& p, bool done, std::ostream& err) {
+  err << "[" << p.index + 1 << "/" << p.count << "] " << sjisToUtf8(p.name);
+  if (!done) {
+    err << " ...\n";
+    return;
+  }
+  err << ": " << p.programsAfter - p.programsBefore << " new programs, "
+      << p.bytesAfter - p.bytesBefore << " bytes received, " << p.programsAfter << " stored\n";
+}
+
 int cmdRound(Session& s, std::ostream& err) {
   s.engine->loadData();
+  // A script that does not compile stops the loading of the whole library;
+  // nothing runs then.
   RunOutcome load = s.engine->loadScripts();
-  if (load.result != RunResult::Ended) exitCodeOf(load, err);  // reported; the others run
+  if (load.result != RunResult::Ended) return exitCodeOf(load, err);
   const int before = s.engine->store().Count();
-  RunOutcome r = s.engine->round([&](const app::RoundProgress& p, bool done) {
-    if (!done) {
-      err << "[" << p.index + 1 << "/" << p.count << "] " << sjisToUtf8(p.name) << " ...\n";
-    } else {
-      err << "[" << p.index + 1 << "/" << p.count << "] " << sjisToUtf8(p.name) << ": "
-          << p.programsAfter - p.programsBefore << " new programs, "
-          << p.programsAfter << " stored\n";
-    }
-  });
+  RunOutcome r = s.engine->round(
+      [&](const app::RoundProgress& p, bool done) { reportRoundStep(p, done, err); });
   err << "round finished: " << s.engine->driver().ScriptNames.size() << " scripts, "
-      << s.engine->store().Count() - before << " new programs, " << s.engine->store().Count()
-      << " stored\n";
+      << s.engine->store().Count() - before << " new programs, " << s.engine->bytesReceived()
+      << " bytes received, " << s.engine->store().Count() << " stored\n";
   return exitCodeOf(r, err);
 }
 
@@ -110,12 +128,7 @@ int cmdList(const Options& o, Session& s, std::ostream& out) {
 int cmdExport(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
   s.engine->loadData();
   TDataList& store = s.engine->store();
-  store.SortDefault();
-  app::XmltvInput in;
-  for (int i = 0; i < store.Count(); ++i) in.programs.push_back(&store.Record(i));
-  in.isRerun = [&store](std::size_t i) { return store.HasEarlierAiring(static_cast<int>(i)); };
-  in.version = MIRABO_VERSION;
-  const std::string doc = app::exportXmltv(in);
+  const std::string doc = app::exportStoreXmltv(store, MIRABO_VERSION);
   if (o.output.empty()) {
     out << doc;
     return kExitOk;

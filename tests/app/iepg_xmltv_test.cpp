@@ -10,6 +10,7 @@
 #include "common/datetime.h"
 #include "common/encoding.h"
 #include "common/jtext.h"
+#include "xmltv_validator.h"
 
 namespace mirabo::app {
 namespace {
@@ -76,20 +77,10 @@ TEST(Xmltv, DocumentShapeAndValidation) {
   EXPECT_EQ(doc.find("<desc lang=\"ja\"></desc>"), std::string::npos);
   EXPECT_NE(doc.find("line1\nline2"), std::string::npos);
 
-  if (std::system("command -v tv_validate_file >/dev/null 2>&1") != 0) GTEST_SKIP();
-  const auto path = std::filesystem::temp_directory_path() / "mirabo-xmltv-test.xml";
-  std::ofstream(path, std::ios::binary) << doc;
-  // The validator reads the DTD from its local supplement folder (no network).
-  const std::string cmd =
-      "XMLTV_SUPPLEMENT=/usr/share/xmltv tv_validate_file " + path.string() + " 2>&1";
-  std::string output;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, pipe)) output += buf;
-  EXPECT_EQ(::pclose(pipe), 0) << output;
-  EXPECT_EQ(output, "Validated ok.\n");
-  if (!HasFailure()) std::filesystem::remove(path);
+  const auto v = testing::validateXmltv(doc, "mirabo-xmltv-test");
+  if (!v) GTEST_SKIP() << "tv_validate_file is not installed";
+  EXPECT_EQ(v->status, 0) << v->output;
+  EXPECT_EQ(v->output, "Validated ok.\n");
 }
 
 }  // namespace

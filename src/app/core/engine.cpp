@@ -75,7 +75,9 @@ RunOutcome Engine::loadScripts() {
   try {
     driver_->LoadAll();
   } catch (const script::CompileError& e) {
-    return {RunResult::CompileError, e.what()};
+    // The driver has discarded every module; the file it stopped at names
+    // the culprit.
+    return {RunResult::CompileError, e.what(), driver_->FileName};
   }
   return {};
 }
@@ -104,14 +106,15 @@ void Engine::reset() {
 }
 
 RunOutcome Engine::loadScriptFile(const std::string& utf8Path) {
-  if (!fileExists(utf8Path)) return {RunResult::RuntimeError, "no such script file: " + utf8Path};
+  const std::string file = utf8ToSjis(utf8Path);
+  if (!fileExists(utf8Path)) return {RunResult::RuntimeError, "no such script file", file};
   try {
     driver_->LoadFile(utf8ToSjis(utf8Path));
   } catch (const script::CompileError& e) {
-    return {RunResult::CompileError, e.what()};
+    return {RunResult::CompileError, e.what(), file};
   }
   if (driver_->ScriptNames.empty())
-    return {RunResult::CompileError, sj("スクリプトではありません (SCRIPT がありません)")};
+    return {RunResult::CompileError, sj("スクリプトではありません (SCRIPT がありません)"), file};
   driver_->Select(driver_->ScriptName);
   return {};
 }
@@ -139,7 +142,7 @@ RunOutcome Engine::runCurrent() {
     driver_->Run(2);
     if (driver_->RunState(2)) out.result = RunResult::Stopped;
   } catch (const std::exception& e) {
-    out = {RunResult::RuntimeError, e.what()};
+    out = {RunResult::RuntimeError, e.what(), {}};
   }
   endRun();
   return out;
@@ -149,12 +152,14 @@ RunOutcome Engine::round(const std::function<void(const RoundProgress&, bool)>& 
   const int count = static_cast<int>(driver_->ScriptNames.size());
   RunOutcome last;
   for (int i = 0; i < count; ++i) {
-    RoundProgress p{i, count, driver_->ScriptNames[static_cast<std::size_t>(i)], store_.Count(), 0};
+    RoundProgress p{i, count, driver_->ScriptNames[static_cast<std::size_t>(i)], store_.Count(), 0,
+                    bytesReceived(), 0};
     if (progress) progress(p, false);
     beginRun();
     driver_->SelectIndex(i);
     RunOutcome out = runCurrent();
     p.programsAfter = store_.Count();
+    p.bytesAfter = bytesReceived();
     if (progress) progress(p, true);
     // A stop by the user or a run-time error ends the round; what was
     // fetched so far stays in the store.

@@ -26,12 +26,14 @@ enum class RunResult { Ended, Stopped, CompileError, RuntimeError };
 struct RunOutcome {
   RunResult result = RunResult::Ended;
   std::string message;  // CP932: the compile or run-time error's text
+  std::string file;     // CP932: the script file a compile error is in
 };
 
 struct RoundProgress {
   int index = 0, count = 0;  // script index n of count
   std::string name;          // script name (CP932)
   int programsBefore = 0, programsAfter = 0;
+  std::int64_t bytesBefore = 0, bytesAfter = 0;  // bytes received by the web component
 };
 
 class Engine {
@@ -88,6 +90,8 @@ class Engine {
   void excludeTitle(const std::string& title);
 
   bool saveLog() { return store_.SaveLog(); }
+  // Bytes of page bodies received since the engine was made.
+  std::int64_t bytesReceived() const { return web_->bytesReceived(); }
 
  private:
   void scriptChanged(const std::string& name);

@@ -5,6 +5,7 @@
 namespace mirabo::app {
 
 std::int64_t WebClient::download(const std::string& address, const std::string& sjisFileName) {
+  Tally t(*this);
   return http_.Download(address, sjisPathToUtf8(sjisFileName));
 }
 

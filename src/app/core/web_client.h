@@ -3,6 +3,8 @@
 // their results, the decided page encoding and the status texts for the
 // web built-ins, and the reset and abort the script driver asks for.
 
+#include <cstdint>
+
 #include "net/tiehttp.h"
 #include "script/compiler/script.h"
 #include "script/runtime/http_client.h"
@@ -13,11 +15,18 @@ class WebClient final : public script::HttpClient, public script::WebTransfer {
  public:
   explicit WebClient(net::TIEHTTP& http) : http_(http) {}
 
-  std::string get(const std::string& address) override { return http_.Get(address); }
+  std::string get(const std::string& address) override {
+    Tally t(*this);
+    return http_.Get(address);
+  }
   std::string post(const std::string& address, const std::string& formData) override {
+    Tally t(*this);
     return http_.Post(address, formData);
   }
-  std::string head(const std::string& address) override { return http_.Head(address); }
+  std::string head(const std::string& address) override {
+    Tally t(*this);
+    return http_.Head(address);
+  }
   std::int64_t download(const std::string& address, const std::string& sjisFileName) override;
   void cancel() override { http_.Cancel(); }
   void reset() override { http_.Reset(); }
@@ -35,12 +44,25 @@ class WebClient final : public script::HttpClient, public script::WebTransfer {
   void setStatusInfo(const std::string& text) override { http_.SetStatusInfo(text); }
   void browse(const std::string& text) override { http_.Browse(text); }
 
+  // Bytes received by every request so far (failed ones included).
+  std::int64_t bytesReceived() const { return bytesReceived_; }
+
   // script::WebTransfer
   void resetTransfer() override { reset(); }
   void abortTransfer() override { cancel(); }
 
  private:
+  // Adds the request's byte count when the request returns or throws.
+  struct Tally {
+    explicit Tally(WebClient& c) : client(c) {}
+    ~Tally() { client.bytesReceived_ += client.http_.BytesRead(); }
+    Tally(const Tally&) = delete;
+    Tally& operator=(const Tally&) = delete;
+    WebClient& client;
+  };
+
   net::TIEHTTP& http_;
+  std::int64_t bytesReceived_ = 0;
 };
 
 }  // namespace mirabo::app

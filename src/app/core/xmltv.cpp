@@ -168,4 +168,13 @@ std::string exportXmltv(const XmltvInput& in) {
   return out;
 }
 
+std::string exportStoreXmltv(TDataList& store, const std::string& version) {
+  store.SortDefault();
+  XmltvInput in;
+  for (int i = 0; i < store.Count(); ++i) in.programs.push_back(&store.Record(i));
+  in.isRerun = [&store](std::size_t i) { return store.HasEarlierAiring(static_cast<int>(i)); };
+  in.version = version;
+  return exportXmltv(in);
+}
+
 }  // namespace mirabo::app

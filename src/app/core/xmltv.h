@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/data_info.h"
+#include "store/data_list.h"
 
 namespace mirabo::app {
 
@@ -18,6 +19,9 @@ struct XmltvInput {
 };
 
 std::string exportXmltv(const XmltvInput& in);
+
+// The whole store in its default order (the store is sorted so).
+std::string exportStoreXmltv(TDataList& store, const std::string& version);
 
 // The stable channel id: channel number, a short hash of the name, ".mirabo".
 std::string xmltvChannelId(std::int32_t channelNo, const std::string& sjisName);
