@@ -55,6 +55,9 @@ class InternetSession {
 
   // Thread-safe: makes a running perform() give up at once with 12017.
   void abort();
+  // Clears an earlier abort before the next perform(); call it while no
+  // perform() runs.
+  void rearm() { aborted_ = false; }
 
  private:
   std::shared_ptr<InternetShare> cookies_;

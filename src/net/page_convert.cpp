@@ -157,6 +157,10 @@ std::string_view untilNul(std::string_view s) {
   return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
 
+std::string_view withoutBom(std::string_view page) {
+  return page.substr(0, 3) == "\xEF\xBB\xBF" ? page.substr(3) : page;
+}
+
 struct Decision {
   PageEncoding encoding;
   bool declared;
@@ -191,6 +195,12 @@ PageEncoding decidePageEncoding(std::string_view page, std::string_view contentT
 
 ConvertedPage convertPage(std::string_view page, std::string_view contentType) {
   page = untilNul(page);
+  const Declared declared = declaredEncoding(page, contentType);
+  if (declared == Declared::None || declared == Declared::Other) {
+    // Undeclared: the guess tries UTF-8 first, so decoding it is the test.
+    ConvertedPage utf8{{}, PageEncoding::Utf8};
+    if (decodeIfMultibyteUtf8(withoutBom(page), utf8.text)) return utf8;
+  }
   const Decision d = decide(page, contentType);
   ConvertedPage result{{}, d.encoding};
   switch (d.encoding) {
@@ -198,8 +208,7 @@ ConvertedPage convertPage(std::string_view page, std::string_view contentType) {
       decodeEucJp(page, result.text);
       break;
     case PageEncoding::Utf8:
-      if (page.substr(0, 3) == "\xEF\xBB\xBF") page.remove_prefix(3);
-      decodeUtf8(page, result.text);
+      decodeUtf8(withoutBom(page), result.text);
       break;
     case PageEncoding::Jis:
       decodeJisEscaped(page, result.text);

@@ -1,6 +1,7 @@
 #include "net/page_decoders.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "net/cp932_table.h"
 
@@ -24,6 +25,10 @@ class Sink {
   Sink& operator=(const Sink&) = delete;
 
   void put(char c) { *p_++ = c; }
+  void put(const char* bytes, std::size_t n) {
+    std::memcpy(p_, bytes, n);
+    p_ += n;
+  }
   // A CP932 code from the tables: 0 is "?", below 0x100 one byte.
   void code(std::uint16_t code) {
     if (code == 0) {
@@ -87,23 +92,48 @@ std::size_t jisEscape(std::string_view in, std::size_t i, JisMode& mode) {
 
 // Length of a well-formed UTF-8 sequence at i (shortest form, no
 // surrogates, at most U+10FFFF) and its code point; 0 when ill-formed.
-std::size_t utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
-  const unsigned char c = at(s, i);
+// Three-byte sequences (all of kana and kanji) take the short path.
+inline std::size_t utf8Sequence(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + i;
+  const std::size_t left = s.size() - i;
+  const unsigned c = p[0];
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  if ((c & 0xF0) == 0xE0 && left >= 3) {
+    const unsigned t1 = p[1], t2 = p[2];
+    if ((t1 & 0xC0) != 0x80 || (t2 & 0xC0) != 0x80) return 0;
+    cp = (c & 0x0F) << 12 | (t1 & 0x3F) << 6 | (t2 & 0x3F);
+    return cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : 3;
+  }
   std::size_t len;
   char32_t min;
-  if (c < 0x80) { cp = c; return 1; }
   if (c >= 0xC2 && c <= 0xDF) { len = 2; min = 0x80; cp = c & 0x1F; }
-  else if (c >= 0xE0 && c <= 0xEF) { len = 3; min = 0x800; cp = c & 0x0F; }
   else if (c >= 0xF0 && c <= 0xF4) { len = 4; min = 0x10000; cp = c & 0x07; }
   else return 0;
-  if (i + len > s.size()) return 0;
+  if (len > left) return 0;
   for (std::size_t k = 1; k < len; ++k) {
-    const unsigned char t = at(s, i + k);
+    const unsigned t = p[k];
     if ((t & 0xC0) != 0x80) return 0;
     cp = cp << 6 | (t & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  if (cp < min || cp > 0x10FFFF) return 0;
   return len;
+}
+
+// Number of ASCII bytes from i on, eight at a time where it can.
+std::size_t asciiRun(std::string_view s, std::size_t i) {
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  std::size_t k = i;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + k, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (k < n && static_cast<unsigned char>(p[k]) < 0x80) ++k;
+  return k - i;
 }
 
 }  // namespace
@@ -161,10 +191,8 @@ bool isMultibyteUtf8(std::string_view in) {
   bool multibyte = false;
   std::size_t i = 0;
   while (i < in.size()) {
-    if (at(in, i) < 0x80) {
-      ++i;
-      continue;
-    }
+    i += asciiRun(in, i);
+    if (i == in.size()) break;
     char32_t cp = 0;
     const std::size_t len = utf8Sequence(in, i, cp);
     if (len == 0) return false;
@@ -174,28 +202,49 @@ bool isMultibyteUtf8(std::string_view in) {
   return multibyte;
 }
 
-void decodeUtf8(std::string_view in, std::string& out) {
+namespace {
+
+// Decodes UTF-8 into CP932. Lenient: an ill-formed byte becomes "?".
+// Strict: an ill-formed byte stops the decoding with false.
+template <bool Strict>
+bool decodeUtf8Into(std::string_view in, std::string& out, bool& multibyte) {
   const std::uint16_t* table = cp932UnicodeTable();
   Sink sink(out, in.size());
   std::size_t i = 0;
   const std::size_t n = in.size();
   while (i < n) {
-    const unsigned char c = at(in, i);
-    if (c < 0x80) {
-      sink.put(static_cast<char>(c));
-      ++i;
-      continue;
-    }
+    const std::size_t ascii = asciiRun(in, i);
+    sink.put(in.data() + i, ascii);
+    i += ascii;
+    if (i == n) break;
     char32_t cp = 0;
     const std::size_t len = utf8Sequence(in, i, cp);
     if (len == 0) {
+      if constexpr (Strict) return false;
       sink.put('?');
       ++i;
       continue;
     }
+    multibyte = true;
     sink.code(cp < 0x10000 ? table[cp] : 0);
     i += len;
   }
+  return true;
+}
+
+}  // namespace
+
+void decodeUtf8(std::string_view in, std::string& out) {
+  bool multibyte = false;
+  decodeUtf8Into<false>(in, out, multibyte);
+}
+
+bool decodeIfMultibyteUtf8(std::string_view in, std::string& out) {
+  const std::size_t base = out.size();
+  bool multibyte = false;
+  if (decodeUtf8Into<true>(in, out, multibyte) && multibyte) return true;
+  out.resize(base);
+  return false;
 }
 
 }  // namespace mirabo::net

@@ -19,5 +19,9 @@ void decodeJisEscaped(std::string_view in, std::string& out);
 bool isMultibyteUtf8(std::string_view in);
 // Invalid sequences become "?" one byte at a time.
 void decodeUtf8(std::string_view in, std::string& out);
+// Decodes `in` when it is well-formed UTF-8 with at least one multi-byte
+// character (what isMultibyteUtf8 tests) and returns true; otherwise leaves
+// `out` as it was and returns false. One pass instead of test + decode.
+bool decodeIfMultibyteUtf8(std::string_view in, std::string& out);
 
 }  // namespace mirabo::net

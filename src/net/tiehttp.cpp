@@ -189,19 +189,17 @@ void TIEHTTP::Execute(std::string_view address) {
   try {
     prepareRequest();
     if (transfer_.errorText.empty()) {
-      TTimeout worker(*this);
-      worker.start();
-      waitForWorker();
-    }  // the worker's thread has ended here
+      if (!worker_) worker_ = std::make_unique<TTimeout>(*this);
+      worker_->start();
+      waitForWorker();  // returns once the worker is done with transfer_
+    }
     takeTransferResults();
   } catch (...) {
     multipartVars_.clear();
-    session_.reset();
     busy_ = false;
     throw;
   }
   multipartVars_.clear();
-  session_.reset();
   busy_ = false;
   raiseFailure();
 }
@@ -234,7 +232,9 @@ void TIEHTTP::prepareRequest() {
   r.headerText = std::move(parts.headerText);
   r.userAgent = userAgent_;
   r.relaxCertificateChecks = urlParts_.port == 443;
-  session_ = std::make_unique<InternetSession>(share_);
+  // One session for the component's life keeps libcurl's handles warm.
+  if (!session_) session_ = std::make_unique<InternetSession>(share_);
+  session_->rearm();
 }
 
 void TIEHTTP::waitForWorker() {
@@ -324,6 +324,9 @@ void TIEHTTP::raiseFailure() const {
 void TIEHTTP::signalWaiter(bool packet) {
   {
     std::lock_guard lock(mutex_);
+    // Chunks that arrive while the waiter has not yet woken for the last
+    // one share its wake-up: progress shows the latest count anyway.
+    if (packet && packetPending_) return;
     signalled_ = true;
     if (packet) packetPending_ = true;
   }

@@ -1,10 +1,11 @@
 #pragma once
-// TIEHTTP: the program's one HTTP client. Each request runs on a worker
+// TIEHTTP: the program's one HTTP client. Each request runs on its worker
 // thread (TTimeout) while the calling thread waits in short slices, shows
 // progress, lets user events run (so Stop works) and enforces cancellation
 // and the inactivity time-out. Results come back as CP932 text.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -122,6 +123,7 @@ class TIEHTTP {
   struct Transfer {
     InternetRequest request;
     bool notifyPackets = false;
+    std::chrono::steady_clock::time_point lastPacketSignal{};
     bool headOnly = false;
     std::size_t maxBodyBytes = 0;
     std::string body, rawHeaders, cookies, contentType;
@@ -184,6 +186,7 @@ class TIEHTTP {
   bool signalled_ = false;      // guarded by mutex_
   bool packetPending_ = false;  // guarded by mutex_
   std::unique_ptr<InternetSession> session_;
+  std::unique_ptr<TTimeout> worker_;  // last: its thread ends first
 };
 
 }  // namespace mirabo::net

@@ -8,6 +8,10 @@
 
 namespace mirabo::net {
 
+namespace {
+constexpr auto kProgressInterval = std::chrono::milliseconds(25);
+}  // namespace
+
 class TIEHTTP::ResponseCollector final : public InternetResponseSink {
  public:
   explicit ResponseCollector(TIEHTTP& http) : http_(http), t_(http.transfer_) {}
@@ -42,15 +46,34 @@ class TIEHTTP::ResponseCollector final : public InternetResponseSink {
       t_.body.clear();
       return false;
     }
+    reserveForContentLength();
     t_.body.append(chunk);
     http_.bytesRead_ += static_cast<std::int64_t>(chunk.size());
     http_.touchDeadline();
     if (http_.cancelled_) return false;
-    if (t_.notifyPackets) http_.signalWaiter(true);
+    if (t_.notifyPackets && progressDue()) http_.signalWaiter(true);
     return true;
   }
 
  private:
+  // Progress is shown for the first chunk and then at most every
+  // kProgressInterval: waking the calling thread for every chunk of a fast
+  // local transfer costs more than the transfer itself.
+  bool progressDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - t_.lastPacketSignal < kProgressInterval) return false;
+    t_.lastPacketSignal = now;
+    return true;
+  }
+
+  // One allocation for a body of announced length (bounded by the cap).
+  void reserveForContentLength() {
+    const std::int64_t announced = http_.contentLength_;
+    if (!t_.body.empty() || announced <= 0) return;
+    if (static_cast<std::uint64_t>(announced) > t_.maxBodyBytes) return;
+    t_.body.reserve(static_cast<std::size_t>(announced));
+  }
+
   // A new response after a redirect: only the last one's headers count.
   void startResponse() {
     t_.rawHeaders.clear();

@@ -4,14 +4,38 @@
 
 namespace mirabo::net {
 
+TTimeout::TTimeout(TIEHTTP& http) : http_(http), thread_(&TTimeout::loop, this) {}
+
 TTimeout::~TTimeout() {
-  if (thread_.joinable()) thread_.join();
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  posted_.notify_one();
+  thread_.join();
 }
 
-void TTimeout::start() { thread_ = std::thread(&TTimeout::run, this); }
+void TTimeout::start() {
+  {
+    std::lock_guard lock(mutex_);
+    requestPosted_ = true;
+  }
+  posted_.notify_one();
+}
+
+void TTimeout::loop() {
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      posted_.wait(lock, [this] { return requestPosted_ || quit_; });
+      if (!requestPosted_) return;
+      requestPosted_ = false;
+    }
+    run();
+  }
+}
 
 void TTimeout::run() {
-  http_.finished_ = false;
   try {
     http_.performRequest();
   } catch (...) {

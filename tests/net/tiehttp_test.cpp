@@ -173,6 +173,12 @@ TEST_F(TiehttpTest, CancelWhileStalledGivesResult101AndWhileBusyParametersAreLoc
   EXPECT_EQ(reuseError, "tie: Cannot reuse TIE, while processing request");
   EXPECT_EQ(changeError, "tie: Cannot change parameters while processing request");
   EXPECT_FALSE(http.Busy());
+
+  // The same component (and its worker) serves the next request normally.
+  ui.processEvents = nullptr;
+  http.setUi(ui);
+  EXPECT_EQ(http.Get(server.url("/")), "root");
+  EXPECT_EQ(http.ResultCode(), 0);
 }
 
 TEST_F(TiehttpTest, StallLongerThanTimeoutMidTransferGivesResult100) {
