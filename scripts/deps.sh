@@ -9,7 +9,7 @@ PACKAGES=(
   libicu-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
-  curl nkf lua5.4 python3 sqlite3 xmltv-util
+  curl nkf lua5.4 openssl python3 sqlite3 xmltv-util
   manpages-ja
 )
 if [ "${1:-}" = "--bench" ]; then
