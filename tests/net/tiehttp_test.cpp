@@ -181,6 +181,19 @@ TEST_F(TiehttpTest, CancelWhileStalledGivesResult101AndWhileBusyParametersAreLoc
   EXPECT_EQ(http.ResultCode(), 0);
 }
 
+TEST_F(TiehttpTest, CancelBeforeAnyHeaderRaisesTheLibraryError) {
+  server.route("/silent", [](const TestRequest&, Connection& c) { c.pause(20000); });
+  http.setTimeout(0);
+  int passes = 0;
+  HttpUi ui;
+  ui.processEvents = [&] {
+    if (++passes == 3) http.Cancel();
+  };
+  http.setUi(ui);
+  EXPECT_EQ(errorOf([&] { http.Get(server.url("/silent")); }), "wininet error # 12017 : (Operation Canceled)");
+  EXPECT_FALSE(http.Busy());
+}
+
 TEST_F(TiehttpTest, StallLongerThanTimeoutMidTransferGivesResult100) {
   server.route("/stall", [](const TestRequest&, Connection& c) { stallAfter(c, std::string(5000, 'x')); });
   http.setTimeout(1);
