@@ -1,6 +1,7 @@
 #include "common/collate.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 #include <memory>
 #include <stdexcept>
@@ -57,6 +58,27 @@ std::string sortKey(std::string_view sjis, bool caseSensitive) {
   return key;
 }
 
+// Full case folding in UTF-16: what remains differs in more than case.
+std::u16string folded(std::string_view sjis) {
+  const std::u16string u = sjisToUtf16(sjis);
+  std::u16string out(u.size() * 3 + 1, u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                                  reinterpret_cast<const UChar*>(u.data()), static_cast<int32_t>(u.size()),
+                                  U_FOLD_CASE_DEFAULT, &err);
+  out.resize(U_SUCCESS(err) ? static_cast<std::size_t>(n) : 0);
+  if (U_FAILURE(err)) out = u;
+  return out;
+}
+
+// The folded text as bytes whose order is its code-unit order.
+void appendBigEndian(std::string& key, const std::u16string& text) {
+  for (char16_t c : text) {
+    key.push_back(static_cast<char>(c >> 8));
+    key.push_back(static_cast<char>(c & 0xFF));
+  }
+}
+
 }  // namespace
 
 int compareLocale(std::string_view a, std::string_view b) {
@@ -65,7 +87,16 @@ int compareLocale(std::string_view a, std::string_view b) {
   return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
 }
 
-int compareLocaleNoCase(std::string_view a, std::string_view b) { return collate(a, b, false); }
+// The Japanese collator treats kana type and width as equal even at its
+// finest levels; ignoring case must not ignore those too (a channel written
+// in full-width letters is not its half-width namesake), so texts equal at
+// secondary strength are told apart by their case-folded characters.
+int compareLocaleNoCase(std::string_view a, std::string_view b) {
+  const int r = collate(a, b, false);
+  if (r != 0) return r;
+  const std::u16string fa = folded(a), fb = folded(b);
+  return fa < fb ? -1 : fa == fb ? 0 : 1;
+}
 
 std::string localeSortKey(std::string_view sjis) {
   std::string k = sortKey(sjis, true);
@@ -74,6 +105,11 @@ std::string localeSortKey(std::string_view sjis) {
   return k;
 }
 
-std::string localeSortKeyNoCase(std::string_view sjis) { return sortKey(sjis, false); }
+std::string localeSortKeyNoCase(std::string_view sjis) {
+  std::string k = sortKey(sjis, false);
+  k.push_back('\0');
+  appendBigEndian(k, folded(sjis));
+  return k;
+}
 
 }  // namespace mirabo

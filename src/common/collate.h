@@ -2,8 +2,9 @@
 // "The locale's" string order for CP932 text: ICU's Japanese ("ja")
 // collator. The case-sensitive order compares at tertiary strength and
 // breaks remaining ties by the bytes, so only identical texts are equal;
-// the case-insensitive order compares at secondary strength (letters
-// differing only in case are equal).
+// the case-insensitive order compares at secondary strength and breaks
+// ties by the case-folded characters, so texts are equal only when they
+// differ in letter case alone (not in width or kana type).
 
 #include <string>
 #include <string_view>

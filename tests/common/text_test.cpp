@@ -55,5 +55,27 @@ TEST(Collate, JapaneseOrderAndCase) {
   EXPECT_EQ(localeSortKeyNoCase("abc"), localeSortKeyNoCase("ABC"));
 }
 
+TEST(Collate, IgnoringCaseKeepsWidthAndKanaType) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"nhk", "NHK", true},       {"ｎｈｋ", "ＮＨＫ", true},  {"NHK", "ＮＨＫ", false},
+      {"ア", "ｱ", false},         {"あ", "ア", false},         {"ガ", "ｶﾞ", false},
+      {"テレビ", "テレビ", true}, {"abc", "abd", false},
+  };
+  for (const Case& c : cases) {
+    const std::string a = sj(c.a), b = sj(c.b);
+    const int r = compareLocaleNoCase(a, b);
+    EXPECT_EQ(r == 0, c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(-compareLocaleNoCase(b, a), r) << c.a << " / " << c.b;
+    // The sort keys order exactly as the comparison does.
+    const int byKey = localeSortKeyNoCase(a) < localeSortKeyNoCase(b) ? -1 : localeSortKeyNoCase(a) == localeSortKeyNoCase(b) ? 0 : 1;
+    EXPECT_EQ(byKey, r) << c.a << " / " << c.b;
+  }
+}
+
 }  // namespace
 }  // namespace mirabo

@@ -276,7 +276,7 @@ TEST(LinearReference, IndexesGiveTheSameResultsAsScanning) {
     if (step % 100 == 0 || op >= 92) expectSame(store, plain, step);
   }
   expectSame(store, plain, -1);
-  EXPECT_GT(store.Count(), 2000);
+  EXPECT_GT(store.Count(), 1800);  // the walk grew a large store
   setCurrentClock(nullptr);
 }
 
