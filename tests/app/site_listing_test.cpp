@@ -165,6 +165,18 @@ class SiteListing : public ::testing::Test {
   std::unique_ptr<Engine> engine;
 };
 
+// A detail page the site cannot deliver costs only its own program.
+TEST_F(SiteListing, AMissingDetailPageSkipsOnlyItsProgram) {
+  server.route("/sjis/prog/3002.html",
+               [](const TestRequest&, Connection& c) { c.respond(404, "<h1>Not Found</h1>"); });
+  ASSERT_EQ(runFolder("sjis").result, RunResult::Ended);
+  std::vector<TDataInfo> expected;
+  for (const Program& p : expectedPrograms())
+    if (p.id != 3002) expected.push_back(recordOf(p, server.url("/sjis/")));
+  EXPECT_EQ(recordsOf(engine->store()), inStartOrder(expected));
+  EXPECT_EQ(engine->driver().GetVar("added"), "8");
+}
+
 class SiteListingEncodings : public SiteListing, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SiteListingEncodings, FillsTheStoreAndTheLogWithTheDaysPrograms) {
