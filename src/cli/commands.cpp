@@ -28,14 +28,25 @@ using app::Engine;
 using app::RunOutcome;
 using app::RunResult;
 
+bool writesData(Command c) {
+  return c == Command::Run || c == Command::Round || c == Command::Reserve;
+}
+
 // Everything one command needs: the home, the settings and the engine.
 struct Session {
   Session(const Options& o, std::ostream& out, std::ostream& err, const std::string& exeDir)
       : host(out, err) {
     app::HomeChoice home = app::resolveHome(o.home, exeDir);
-    if (home.fresh) app::seedHome(home.home, MIRABO_EXAMPLES_DIR);
+    if (home.fresh) {
+      app::seedHome(home.home, MIRABO_EXAMPLES_DIR);
+      err << "mirabo-cli: made a new home " << home.home << "\n";
+    }
     settings.Load(home.home + "mirabo.ini");
+    for (const std::string& p : settings.problems)
+      err << "mirabo-cli: " << home.home << "mirabo.ini: " << p << "\n";
     folders = app::makeFolders(home.home, sjisPathToUtf8(settings.logDir));
+    // Refuse before fetching anything rather than lose it at the end.
+    if (writesData(o.command)) app::checkWritable(folders.data, "data");
     engine = std::make_unique<Engine>(folders, settings, host);
     host.onInterrupt = [this] { engine->stop(); };
     host.setDeadline(o.timeoutSeconds);
@@ -53,6 +64,10 @@ void reportError(const RunOutcome& r, std::ostream& err) {
 }
 
 int exitCodeOf(const RunOutcome& r, std::ostream& err) {
+  if (r.saveFailed) {
+    err << "mirabo-cli: the program log could not be written; the old log is unchanged\n";
+    return kExitFailure;
+  }
   switch (r.result) {
     case RunResult::Ended: return kExitOk;
     case RunResult::Stopped: return kExitStopped;

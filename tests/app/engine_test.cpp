@@ -103,6 +103,48 @@ TEST_F(EngineTest, CompileAndRuntimeErrorsLeaveTheEngineIdle) {
   EXPECT_EQ(r.message, sj("'-' は整数ではありません"));
 }
 
+// Three programs stored by one run: the log is not touched while the run
+// goes on, and holds all three once it ends.
+TEST_F(EngineTest, LogIsWrittenOnceAtTheEndOfARun) {
+  // Each program is followed by enough work for the host to see events.
+  std::string src = "SCRIPT three;\r\nVAR n, i;\r\nBEGIN\r\n  FOR n := 1 TO 3 DO BEGIN\r\n"
+                    "    PACK(2: 'CH', 4: " + std::to_string(wallSeconds(2026, 12, 14, 20, 0, 0)) +
+                    " + n * 3600, 7: 'P' + n);\r\n    FOR i := 1 TO 5000 DO ;\r\n  END;\r\nEND.\r\n";
+  script("three.pss", src);
+  ASSERT_EQ(engine().startUp().result, RunResult::Ended);
+  const std::string log = folders_.data + "TVLog.dat";
+  engine().driver().machine().eventPeriodMicros = 0;  // events at every check
+  int eventsWithLog = 0;
+  host_.onEvents = [&] { eventsWithLog += fs::exists(log) ? 1 : 0; };
+  EXPECT_EQ(engine().runCurrent().result, RunResult::Ended);
+  EXPECT_GT(host_.eventCalls, 3);
+  EXPECT_EQ(eventsWithLog, 0);
+  TDataList saved;
+  ASSERT_TRUE(saved.LoadLog(log));
+  EXPECT_EQ(saved.Count(), 3);
+}
+
+// A log that is there but cannot be read is moved aside before the first
+// save, so the programs in it are not overwritten.
+TEST_F(EngineTest, UnreadableLogIsKeptAsideNotOverwritten) {
+  const std::string log = home_.string() + "/Log/TVLog.dat";
+  fs::create_directories(home_ / "Log");
+  // Reading /proc/self/mem from its start fails with an I/O error, for root too.
+  fs::create_symlink("/proc/self/mem", log);
+  script("one.pss", "SCRIPT one;\r\nBEGIN PACK(2: 'CH', 4: 86400, 7: 'New'); END.\r\n");
+  ASSERT_EQ(engine().startUp().result, RunResult::Ended);
+  ASSERT_FALSE(host_.messages.empty());
+  EXPECT_NE(host_.messages[0].text.find(sj("データが読込めません!")), std::string::npos);
+
+  EXPECT_FALSE(engine().runCurrent().saveFailed);
+  EXPECT_TRUE(fs::is_symlink(log + ".unreadable"));
+  EXPECT_EQ(fs::read_symlink(log + ".unreadable"), "/proc/self/mem");
+  EXPECT_NE(host_.messages.back().text.find(utf8ToSjis(log + ".unreadable")), std::string::npos);
+  TDataList saved;
+  ASSERT_TRUE(saved.LoadLog(log));
+  EXPECT_EQ(saved.Count(), 1);
+}
+
 TEST_F(EngineTest, RecordWritesNumberedIepgFilesAndMarks) {
   TDataList& s = engine().store();
   for (int i = 0; i < 4; ++i) {

@@ -106,6 +106,37 @@ TEST(Settings, SaveFailureIsReportedAndOldFileKept) {
   EXPECT_FALSE(error.empty());
 }
 
+// A damaged file: what can be read is read, the rest takes defaults, and
+// each problem is named for the user.
+TEST(Settings, DamagedFileGivesDefaultsAndNamesTheProblems) {
+  TempDir dir;
+  writeFile(dir.file("mirabo.ini"),
+            "TABTYPE=2x\r\n\x01\xff no equals sign\r\n=5\r\nLISTHEIGHT=300,80\r\n"
+            "HTTPTIMEOUT=\r\nATTENCOLOR=16\r\n");
+  TInitParam p;
+  p.Load(dir.file("mirabo.ini"));
+  EXPECT_EQ(p.tabType, 0);
+  EXPECT_EQ(p.httpTimeout, 30);
+  EXPECT_EQ(p.attenColor, 16u);
+  EXPECT_EQ(p.listHeight, 300);
+  EXPECT_EQ(p.problems, (std::vector<std::string>{"2 line(s) are not KEY=value lines; ignored",
+                                                  "TABTYPE is not a number; using 0",
+                                                  "HTTPTIMEOUT is not a number; using 30"}));
+}
+
+// A settings file that cannot be read is never replaced by a save.
+TEST(Settings, UnreadableFileIsNotOverwritten) {
+  TempDir dir;
+  fs::create_directories(dir.file("mirabo.ini"));
+  TInitParam p;
+  p.Load(dir.file("mirabo.ini"));
+  EXPECT_EQ(p.problems, std::vector<std::string>{"cannot read the settings file; using the defaults"});
+  std::string error;
+  EXPECT_FALSE(p.Save(&error));
+  EXPECT_NE(error.find("left as it is"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(dir.file("mirabo.ini")));
+}
+
 TEST(Folders, HomeResolutionOrder) {
   TempDir dir;
   const std::string exeDir = dir.file("bin");

@@ -4,76 +4,46 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/commands.h"
-#include "common/datetime.h"
-#include "common/encoding.h"
-#include "common/jtext.h"
-#include "store/data_list.h"
+#include "cli_fixture.h"
 
 namespace mirabo::cli {
 namespace {
-namespace fs = std::filesystem;
 
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    home_ = fs::temp_directory_path() /
-            ("mirabo-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::remove_all(home_);
-    fs::create_directories(home_ / "libs");
-    fs::create_directories(home_ / "Log");
+TEST_F(CliTest, RunExitCodes) {
+  struct Case {
+    const char* name;
+    const char* source;
+    std::vector<std::string> options;
+    int code;
+    const char* onStderr;  // UTF-8, "" for nothing in particular
+  };
+  const Case cases[] = {
+      {"ok", "SCRIPT ok;\r\nVAR a;\r\nBEGIN a := 1; END.\r\n", {}, kExitOk, ""},
+      {"bad", "SCRIPT bad;\r\nBEGIN a := (1; END.\r\n", {}, kExitCompileError, "構文エラー"},
+      {"conv", "SCRIPT conv;\r\nVAR a;\r\nBEGIN a := -'-'; END.\r\n", {}, kExitRuntimeError,
+       "は整数ではありません"},
+      {"loop", "SCRIPT loop;\r\nVAR i;\r\nBEGIN WHILE 1 DO i := i + 1; END.\r\n",
+       {"--timeout", "0.2"}, kExitStopped, "time limit reached"},
+      {"nofile", nullptr, {}, kExitRuntimeError, "no such script file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.source ? file(std::string(c.name) + ".pss", c.source)
+                                      : (home_ / "missing.pss").string();
+    std::vector<std::string> args{"run", path};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(cli(args), c.code);
+    EXPECT_NE(err_.str().find(c.onStderr), std::string::npos) << err_.str();
   }
-  void TearDown() override { fs::remove_all(home_); }
-
-  std::string file(const std::string& name, const std::string& utf8) {
-    const fs::path p = home_ / name;
-    std::ofstream(p, std::ios::binary) << utf8ToSjis(utf8);
-    return p.string();
-  }
-  int cli(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    args.insert(args.begin(), {"--home", home_.string()});
-    return runCli(args, out_, err_, "");
-  }
-  void storePrograms() {
-    TDataList s;
-    const char* titles[] = {"朝のニュース", "ドラマ #5", "映画"};
-    for (int i = 0; i < 3; ++i) {
-      TDataInfo p;
-      p.Channel = sj("みらぼテレビ");
-      p.ChannelNo = 1;
-      p.Title = sj(titles[i]);
-      p.Start = static_cast<std::uint32_t>(wallSeconds(2026, 12, 14, 7 + 6 * i, 0, 0));
-      p.End = p.Start + 3600;
-      p.Description = sj("一行目\n二行目");
-      s.Add(p);
-    }
-    s.LogFileName = (home_ / "Log" / "TVLog.dat").string();
-    ASSERT_TRUE(s.SaveLog());
-  }
-
-  fs::path home_;
-  std::ostringstream out_, err_;
-  static inline int counter_ = 0;
-};
-
-TEST_F(CliTest, ExitCodes) {
-  EXPECT_EQ(cli({"run", file("ok.pss", "SCRIPT ok;\r\nVAR a;\r\nBEGIN a := 1; END.\r\n")}), kExitOk);
-  EXPECT_EQ(cli({"run", file("bad.pss", "SCRIPT bad;\r\nBEGIN a := (1; END.\r\n")}),
-            kExitCompileError);
-  EXPECT_NE(err_.str().find("構文エラー"), std::string::npos) << err_.str();  // UTF-8
-  EXPECT_EQ(cli({"run", file("conv.pss", "SCRIPT conv;\r\nVAR a;\r\nBEGIN a := -'-'; END.\r\n")}),
-            kExitRuntimeError);
-  EXPECT_NE(err_.str().find("は整数ではありません"), std::string::npos) << err_.str();
-  EXPECT_EQ(cli({"run", file("loop.pss", "SCRIPT loop;\r\nVAR i;\r\nBEGIN WHILE 1 DO i := i + 1; END.\r\n"),
-                 "--timeout", "0.2"}),
-            kExitStopped);
-  EXPECT_EQ(cli({"run", (home_ / "missing.pss").string()}), kExitRuntimeError);
   EXPECT_EQ(cli({"list", "--format", "yaml"}), kExitUsage);
-  EXPECT_EQ(cli({"compile", file("sym.pss", "SCRIPT sym;\r\nVAR alpha;\r\nBEGIN END.\r\n"), "--symbols"}),
-            kExitOk);
+}
+
+TEST_F(CliTest, CompileListingAndSymbols) {
+  const std::string path = file("sym.pss", "SCRIPT sym;\r\nVAR alpha;\r\nBEGIN alpha := 7; END.\r\n");
+  EXPECT_EQ(cli({"compile", path, "--symbols"}), kExitOk);
   EXPECT_NE(out_.str().find("ALPHA"), std::string::npos);
+  EXPECT_EQ(cli({"compile", path, "--listing"}), kExitOk);
+  EXPECT_NE(out_.str().find("STD  &A,@ALPHA"), std::string::npos) << out_.str();
 }
 
 TEST_F(CliTest, ListAndExportInUtf8) {

@@ -67,7 +67,7 @@ void Engine::loadData() {
     store_.Keywords.ImportOld(d + "Attentions.dat", true);
   }
   store_.LoadExcludes(d + "Exclude.dat");
-  store_.LoadLog(d + "TVLog.dat");
+  logUnreadable_ = !store_.LoadLog(d + "TVLog.dat");
   store_.LoadTitleCuts(d + "TitleCut.dat");
 }
 
@@ -131,8 +131,27 @@ void Engine::endRun() {
   store_.NotifyEnabled = true;
   if (store_.Modified) {
     store_.RecomputeRange();
-    store_.SaveLog();
+    lastSaveFailed_ = !saveLog();
   }
+}
+
+bool Engine::saveLog() {
+  if (logUnreadable_) {
+    const std::string log = folders_.data + "TVLog.dat";
+    std::string aside = log + ".unreadable";
+    std::error_code ec;
+    for (int n = 1; fs::exists(aside, ec); ++n) aside = log + ".unreadable" + std::to_string(n);
+    fs::rename(log, aside, ec);
+    if (ec && fs::exists(log)) {
+      host_.messageBox(sj("データが書込めません!\r\n") + utf8ToSjis(ec.message()), "Mirabo",
+                       script::MessageButtons::Ok);
+      return false;
+    }
+    logUnreadable_ = false;
+    host_.messageBox(sj("読込めなかった番組ログは次の名前で残しました: ") + utf8ToSjis(aside),
+                     "Mirabo", script::MessageButtons::Ok);
+  }
+  return store_.SaveLog();
 }
 
 RunOutcome Engine::runCurrent() {
@@ -144,7 +163,9 @@ RunOutcome Engine::runCurrent() {
   } catch (const std::exception& e) {
     out = {RunResult::RuntimeError, e.what(), {}};
   }
+  lastSaveFailed_ = false;
   endRun();
+  out.saveFailed = lastSaveFailed_;
   return out;
 }
 
@@ -169,6 +190,7 @@ RunOutcome Engine::round(const std::function<void(const RoundProgress&, bool)>& 
     }
   }
   store_.Sort(0);
+  last.saveFailed = lastSaveFailed_;
   return last;
 }
 

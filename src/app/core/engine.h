@@ -27,6 +27,7 @@ struct RunOutcome {
   RunResult result = RunResult::Ended;
   std::string message;  // CP932: the compile or run-time error's text
   std::string file;     // CP932: the script file a compile error is in
+  bool saveFailed = false;  // the program log could not be written afterwards
 };
 
 struct RoundProgress {
@@ -89,7 +90,11 @@ class Engine {
   void recordedSelected();  // mark 2
   void excludeTitle(const std::string& title);
 
-  bool saveLog() { return store_.SaveLog(); }
+  // Writes the program log. A log that existed but could not be read at
+  // start is first renamed aside, so writing never destroys programs that
+  // were not loaded. False (with a message to the host) when nothing was
+  // written.
+  bool saveLog();
   // Bytes of page bodies received since the engine was made.
   std::int64_t bytesReceived() const { return web_->bytesReceived(); }
 
@@ -107,6 +112,8 @@ class Engine {
   std::unique_ptr<script::TScript> driver_;
   std::string channelListFile_, setFile_;
   bool running_ = false;
+  bool logUnreadable_ = false;  // TVLog.dat was there but failed to load
+  bool lastSaveFailed_ = false;
 };
 
 }  // namespace mirabo::app

@@ -1,6 +1,11 @@
 #include "app/core/folders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -69,6 +74,16 @@ AppFolders makeFolders(const std::string& home, const std::string& logDir) {
   f.data = withSlash(logDir.empty() ? f.home + "Log" : logDir);
   ensureDir(f.data, "data");
   return f;
+}
+
+void checkWritable(const std::string& dir, const char* what) {
+  const std::string probe = withSlash(dir) + ".mirabo-write-test-" + std::to_string(::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0)
+    throw std::runtime_error(std::string("cannot write in the ") + what + " folder " + dir + ": " +
+                             std::strerror(errno));
+  ::close(fd);
+  ::unlink(probe.c_str());
 }
 
 void seedHome(const std::string& home, const std::string& examplesDir) {

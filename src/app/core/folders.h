@@ -32,6 +32,11 @@ struct AppFolders {
 // (std::runtime_error).
 AppFolders makeFolders(const std::string& home, const std::string& logDir);
 
+// Throws std::runtime_error with a clear message when no file can be
+// created in `dir` (checked by creating and removing a probe file, which
+// also catches read-only file systems and full quotas of inodes).
+void checkWritable(const std::string& dir, const char* what);
+
 // Copies the example scripts and files from `examplesDir` into a fresh home
 // (nothing is overwritten).
 void seedHome(const std::string& home, const std::string& examplesDir);

@@ -2,27 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "common/atomic_file.h"
 #include "common/sjis.h"
+#include "common/text_lines.h"
 
 namespace mirabo::app {
 namespace {
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t e = text.find_first_of("\r\n", i);
-    if (e == std::string::npos) e = text.size();
-    out.push_back(text.substr(i, e - i));
-    if (e < text.size() && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
-    i = e + 1;
-  }
-  return out;
-}
 
 bool parseInt(std::string_view s, std::int32_t& out) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
@@ -35,15 +24,18 @@ bool parseInt(std::string_view s, std::int32_t& out) {
 }  // namespace
 
 TInitFile::TInitFile(std::string path) : path_(std::move(path)) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) return;
   std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
   std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    loadFailed_ = true;
-    return;
+  if (in && !std::filesystem::is_directory(path_, ec)) {
+    ss << in.rdbuf();
+    if (!in.bad()) {
+      lines_ = splitLines(ss.str());
+      return;
+    }
   }
-  lines_ = splitLines(ss.str());
+  loadFailed_ = true;
 }
 
 int TInitFile::find(std::string_view key) const {
@@ -67,12 +59,24 @@ std::string TInitFile::ReadString(std::string_view key, std::string_view def) co
   return l->substr(l->find('=') + 1);
 }
 
-std::int32_t TInitFile::ReadInteger(std::string_view key, std::int32_t def) const {
+std::int32_t TInitFile::ReadInteger(std::string_view key, std::int32_t def,
+                                    bool* notANumber) const {
   const std::string* l = value(key);
   std::int32_t v = 0;
   // A value that is not a number takes the default instead of stopping the load.
-  if (!l || !parseInt(std::string_view(*l).substr(l->find('=') + 1), v)) return def;
+  if (!l) return def;
+  if (!parseInt(std::string_view(*l).substr(l->find('=') + 1), v)) {
+    if (notANumber) *notANumber = true;
+    return def;
+  }
   return v;
+}
+
+int TInitFile::MalformedLineCount() const {
+  int n = 0;
+  for (const std::string& l : lines_)
+    if (!l.empty() && (l.find('=') == std::string::npos || l.front() == '=')) ++n;
+  return n;
 }
 
 bool TInitFile::ReadBool(std::string_view key, bool def) const {

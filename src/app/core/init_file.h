@@ -22,7 +22,10 @@ class TInitFile {
   // Loads the lines when the file exists (`path` is a UTF-8 OS path).
   explicit TInitFile(std::string path);
 
-  std::int32_t ReadInteger(std::string_view key, std::int32_t def) const;
+  // `notANumber` (when given) is set when the key is there with a value
+  // that is not a decimal number; the default is returned then.
+  std::int32_t ReadInteger(std::string_view key, std::int32_t def,
+                           bool* notANumber = nullptr) const;
   bool ReadBool(std::string_view key, bool def) const;
   std::string ReadString(std::string_view key, std::string_view def) const;
   WindowPlacement ReadWindowInfo(std::string_view key) const;
@@ -36,7 +39,10 @@ class TInitFile {
   const std::vector<std::string>& lines() const { return lines_; }
   bool modified() const { return modified_; }
   const std::string& path() const { return path_; }
+  // The file is there but could not be read (a folder, a read error).
   bool loadFailed() const { return loadFailed_; }
+  // Non-empty lines that are not KEY=value lines (they are kept as they are).
+  int MalformedLineCount() const;
 
   // Writes all lines (CR LF) when modified; the old file stays whole when
   // the write fails. Returns false with `error` set on failure.

@@ -25,19 +25,30 @@ std::vector<std::int32_t> numbers(const std::string& text) {
 
 void TInitParam::Load(const std::string& path) {
   fileName = path;
+  problems.clear();
   TInitFile f(path);
+  if (f.loadFailed()) problems.push_back("cannot read the settings file; using the defaults");
+  if (int n = f.MalformedLineCount())
+    problems.push_back(std::to_string(n) + " line(s) are not KEY=value lines; ignored");
+  // A number that is not a number: the default, and a note of the key.
+  auto integer = [&](const char* key, std::int32_t def) {
+    bool bad = false;
+    const std::int32_t v = f.ReadInteger(key, def, &bad);
+    if (bad) problems.push_back(std::string(key) + " is not a number; using " + std::to_string(def));
+    return v;
+  };
   window = f.ReadWindowInfo("WINDOWINFO");
   logDir = f.ReadString("LOGDIR", "");
   debugMode = f.ReadString("WASABI2", "") == kDebugUnlockCode;
   lastScript = f.ReadString("LASTSCRIPT", "");
   startInTray = f.ReadBool("STARTINTRAY", false);
-  recordColor = static_cast<std::uint32_t>(f.ReadInteger("RECORDCOLOR", 8388736));
-  reservColor = static_cast<std::uint32_t>(f.ReadInteger("RESERVCOLOR", 65535));
-  attenColor = static_cast<std::uint32_t>(f.ReadInteger("ATTENCOLOR", 255));
-  tabType = f.ReadInteger("TABTYPE", 0);
-  httpTimeout = f.ReadInteger("HTTPTIMEOUT", 30);
+  recordColor = static_cast<std::uint32_t>(integer("RECORDCOLOR", 8388736));
+  reservColor = static_cast<std::uint32_t>(integer("RESERVCOLOR", 65535));
+  attenColor = static_cast<std::uint32_t>(integer("ATTENCOLOR", 255));
+  tabType = integer("TABTYPE", 0);
+  httpTimeout = integer("HTTPTIMEOUT", 30);
   showHint = f.ReadBool("SHOWHINT", false);
-  programListView = f.ReadInteger("PROGRAMLISTVIEW", 0);
+  programListView = integer("PROGRAMLISTVIEW", 0);
 
   std::vector<std::int32_t> cv = numbers(f.ReadString("CODEVIEW", "196,250,150,120"));
   for (int i = 0; i < 4; ++i) codeView[i] = cv.size() == 4 ? cv[static_cast<std::size_t>(i)] : 0;
@@ -52,6 +63,11 @@ void TInitParam::Load(const std::string& path) {
 
 bool TInitParam::Save(std::string* error) const {
   TInitFile f(fileName);
+  // Lines of a file that could not be read would be lost by a rewrite.
+  if (f.loadFailed()) {
+    if (error) *error = "the settings file cannot be read; it is left as it is";
+    return false;
+  }
   f.WriteWindowInfo("WINDOWINFO", window);
   f.WriteString("LOGDIR", logDir);
   f.WriteString("LASTSCRIPT", lastScript);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/core/init_file.h"
 
@@ -30,6 +31,10 @@ struct TInitParam {
   std::int32_t httpTimeout = 30;
   bool showHint = false;
   std::int32_t programListView = 0;
+
+  // What Load found wrong in the file (English, for the user); the values
+  // concerned took their defaults.
+  std::vector<std::string> problems;
 
   // Reads every key (missing keys and unreadable numbers take defaults).
   void Load(const std::string& path);
