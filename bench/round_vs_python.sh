@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# A round of mirabo-cli against a Python 3 standard-library scraper.
+#  - The site: 60 channels x 7 days of Shift-JIS listing pages (about 10,000
+#    programs, bench/make_round_site.py) served by a local nginx (python3
+#    -m http.server when nginx is missing).
+#  - mirabo: `mirabo-cli round` over a home whose library holds
+#    bench/round_site.pss; the store is saved as TVLog.dat.
+#  - Python: bench/scrape_round_site.py (urllib + re), the same pages, the
+#    same fields and times, the same records written as a Shift-JIS CSV.
+# Each side runs RUNS times (default 5) from an empty store; the best wall
+# time and its CPU time are reported. Both outputs are checked to hold the
+# same records before any figure is printed.
+# Needs: ./scripts/deps.sh --bench (nginx-light); builds build/release.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${RUNS:-5}
+CHANNELS=${CHANNELS:-60}
+
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRABO_TESTS=OFF \
+  "${launcher[@]}" >/dev/null
+cmake --build build/release --target mirabo-cli >/dev/null
+cli=$PWD/build/release/src/cli/mirabo-cli
+
+work=$(mktemp -d)
+server_pid=""
+cleanup() {
+  if [ -f "$work/nginx.pid" ]; then kill "$(cat "$work/nginx.pid")" 2>/dev/null || true; fi
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+base="http://127.0.0.1:$port/"
+
+python3 bench/make_round_site.py "$work/www" "$CHANNELS"
+if command -v nginx >/dev/null; then
+  server=nginx
+  cat > "$work/nginx.conf" <<CONF
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/error.log;
+events { worker_connections 256; }
+http {
+  access_log off;
+  server { listen 127.0.0.1:$port; root $work/www; }
+}
+CONF
+  chmod -R a+rX "$work"
+  nginx -c "$work/nginx.conf" -p "$work"
+else
+  server="python3 -m http.server"
+  python3 -m http.server --bind 127.0.0.1 --directory "$work/www" "$port" >/dev/null 2>&1 &
+  server_pid=$!
+fi
+for _ in $(seq 50); do curl -sf "${base}ch1-0.html" >/dev/null && break; sleep 0.1; done
+
+home=$work/home
+mkdir -p "$home/libs"
+cp bench/round_site.pss "$home/libs/"
+echo "$base" > "$home/base_url.txt"
+echo "$CHANNELS" > "$home/channels.txt"
+
+# best_of NAME COMMAND...: runs the command RUNS times (after `reset`), keeps
+# the fastest wall time with its user+system time, in seconds.
+best_of() {
+  local name=$1; shift
+  local best="" line
+  for _ in $(seq "$RUNS"); do
+    reset_$name
+    /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" >/dev/null 2>&1
+    line=$(tail -1 "$work/time")
+    best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF==3' | sort -n | head -1)
+  done
+  echo "$best"
+}
+reset_mirabo() { rm -rf "$home/Log"; }
+reset_python() { rm -f "$work/python.csv"; }
+
+mirabo=$(best_of mirabo "$cli" --home "$home" round)
+python=$(best_of python python3 bench/scrape_round_site.py "$base" "$CHANNELS" "$work/python.csv")
+
+# The same records on both sides (the log's escapes undone by `list`).
+"$cli" --home "$home" list > "$work/mirabo.tsv"
+python3 - "$work/mirabo.tsv" "$work/python.csv" <<'PY'
+import csv, sys
+m = {(r["channel_no"], r["start_seconds"], r["end_seconds"], r["title"], r["subtitle"],
+      r["genre"], r["subgenre"], r["description"], r["url"])
+     for r in csv.DictReader(open(sys.argv[1], encoding="utf-8"), delimiter="\t")}
+p = {(r[1], r[4], r[5], r[7], r[8], r[3], r[9], r[10], r[11])
+     for r in csv.reader(open(sys.argv[2], encoding="cp932"))}
+if m != p:
+    sys.exit("records differ: %d only in mirabo, %d only in python" % (len(m - p), len(p - m)))
+print("programs: %d (the same records on both sides)" % len(m))
+PY
+
+read -r mw mu ms <<<"$mirabo"
+read -r pw pu ps <<<"$python"
+echo "server: $server; pages: $((CHANNELS * 7)); best of $RUNS runs"
+awk -v mw="$mw" -v mc="$(awk -v u="$mu" -v s="$ms" 'BEGIN{print u+s}')" \
+    -v pw="$pw" -v pc="$(awk -v u="$pu" -v s="$ps" 'BEGIN{print u+s}')" 'BEGIN {
+  printf "%-28s %8s %8s\n", "", "wall s", "cpu s"
+  printf "%-28s %8.2f %8.2f\n", "mirabo-cli round", mw, mc
+  printf "%-28s %8.2f %8.2f\n", "python3 urllib + re", pw, pc
+  printf "%-28s %7.1fx %7.1fx\n", "mirabo faster by", pw / mw, pc / (mc > 0 ? mc : 0.01)
+}'
