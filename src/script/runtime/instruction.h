@@ -73,6 +73,23 @@ enum Step : std::uint8_t { kNoStep = 0, kPreInc = 1, kPreDec = 2, kPostInc = 5, 
 inline constexpr std::uint16_t kFlagZ = 1;
 inline constexpr std::uint16_t kFlagL = 2;
 
+// Whether JCC/LDZ condition `c` holds for flags `ccr` and link register
+// `lnk`; numbers beyond FRZ never hold.
+constexpr bool conditionHolds(std::uint8_t c, std::uint16_t ccr, std::int32_t lnk) {
+  const unsigned zl = ccr & (kFlagZ | kFlagL);
+  switch (c) {
+    case kEQ: return zl == kFlagZ;
+    case kNE: return (ccr & kFlagZ) == 0;
+    case kGT: return zl == 0;
+    case kGE: return (ccr & kFlagL) == 0;
+    case kLT: return zl == kFlagL;
+    case kLE: return zl == kFlagZ || zl == kFlagL;
+    case kFRP: return lnk != 0;
+    case kFRZ: return lnk == 0;
+    default: return false;
+  }
+}
+
 constexpr std::uint8_t modeByte(std::uint8_t mode, std::uint8_t reg) {
   return static_cast<std::uint8_t>(((mode & 7) << 4) | (reg & 15));
 }

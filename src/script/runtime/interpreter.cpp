@@ -2,108 +2,15 @@
 // counter that lets pending user events run and ends single steps.
 
 #include <algorithm>
-#include <charconv>
 
 #include "common/datetime.h"
-#include "common/sjis.h"
 #include "script/runtime/builtin_names.h"
 #include "script/runtime/operand_access.h"
+#include "script/runtime/two_operand.h"
 
 namespace mirabo::script {
 
-namespace {
-
-constexpr std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-constexpr std::int32_t wrapSub(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-constexpr std::int32_t wrapMul(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-
-// The text of a value without allocating for integers.
-class TextOf {
- public:
-  explicit TextOf(const TValue& v) {
-    if (v.isInt()) {
-      const auto r = std::to_chars(buf_, buf_ + sizeof buf_, v.Number);
-      view_ = std::string_view(buf_, static_cast<std::size_t>(r.ptr - buf_));
-    } else {
-      view_ = v.Text;
-    }
-  }
-  std::string_view view() const { return view_; }
-
- private:
-  char buf_[16];
-  std::string_view view_;
-};
-
-// Every occurrence of `what` removed from `text`, letters compared without
-// regard to case.
-void removeAllNoCase(std::string& text, std::string_view what) {
-  if (what.empty()) return;
-  const std::string needle(what);  // `what` may view `text` itself
-  std::string out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = findNoCase(text, needle, from)) != std::string::npos;
-       from = at + needle.size()) {
-    out.append(text, from, at - from);
-  }
-  if (from == 0) return;
-  out.append(text, from, std::string::npos);
-  text = std::move(out);
-}
-
-template <Op op>
-void integerOp(TValue& a, const TValue& b, std::uint16_t& flags) {
-  const std::int32_t x = a.Number, y = b.Number;
-  flags = 0;
-  if constexpr (op == Op::ADD) a.Number = wrapAdd(x, y);
-  if constexpr (op == Op::SUB) {
-    if (x < y) flags = kFlagL;
-    a.Number = wrapSub(x, y);
-  }
-  if constexpr (op == Op::MUL) a.Number = wrapMul(x, y);
-  if constexpr (op == Op::DIV) {
-    if (y != 0) a.Number = (y == -1) ? wrapSub(0, x) : x / y;
-  }
-  if constexpr (op == Op::MOD) {
-    if (y != 0) a.Number = (y == -1) ? 0 : x % y;
-  }
-  if constexpr (op == Op::MAX) {
-    if (x < y) a = b;
-  }
-  if constexpr (op == Op::MIN) {
-    if (y < x) a = b;
-  }
-  if constexpr (op == Op::AND) a.Number = x & y;
-  if constexpr (op == Op::OR) a.Number = x | y;
-  if constexpr (op == Op::XOR) a.Number = x ^ y;
-  if (a.Number == 0) flags |= kFlagZ;
-}
-
-template <Op op>
-void stringOp(TValue& a, const TValue& b, std::uint16_t& flags) {
-  a.toStr();
-  if constexpr (op == Op::ADD) a.Text.append(TextOf(b).view());
-  if constexpr (op == Op::SUB) removeAllNoCase(a.Text, TextOf(b).view());
-  flags = a.Text.empty() ? kFlagZ : 0;
-}
-
-// a := a op b for the two-operand group (a is a register, b the B operand).
-template <Op op>
-void applyTwoOperand(TValue& a, const TValue& b, std::uint16_t& flags) {
-  if (a.isInt() && b.isInt()) {
-    integerOp<op>(a, b, flags);
-  } else {
-    stringOp<op>(a, b, flags);
-  }
-}
-
-}  // namespace
+using namespace detail;
 
 // The two-operand group: reg(A) := reg(A) op op(B) (op(B) read with
 // stepping); CCR := Z of the result or-ed with L.
@@ -123,18 +30,10 @@ inline void TMachine::execTwoOperand(const Instruction& ins) {
   }
 }
 
-void TMachine::loop() {
+void TMachine::generalLoop() {
   const Instruction* const base = code.data();
   const std::uint64_t count = code.size();
-  halted_ = false;
-  selfJump_ = false;
-  // The count left from the last entry carries over, so a run that pauses
-  // on BRK after BRK (stepping to a breakpoint) still lets events run.
-  if (state_ == rsSingle) {
-    trap_ = 1;
-  } else if (trap_ <= 0 || static_cast<std::uint32_t>(trap_) > eventInterval) {
-    trap_ = static_cast<std::int32_t>(std::clamp<std::uint32_t>(eventInterval, 1, 1u << 30));
-  }
+  startLoop();
   for (;;) {
     const std::int32_t i = PC;
     // The instruction at the last index is never executed; a jump outside
@@ -144,129 +43,147 @@ void TMachine::loop() {
       return;
     }
     PC = i + 1;
-    const Instruction ins = base[i];
-    switch (static_cast<Op>(ins.op)) {
-      case Op::NOP:
-      case Op::SEL:
-      case Op::USR:
-        break;
-      case Op::HALT:
-        PC = i;
-        state_ = rsEnded;
-        halted_ = true;
-        return;
-      case Op::BRK:
-        line_ = ins.arg;
-        if (state_ == rsStep) return;
-        break;
-      case Op::LDD: {
-        const Operand o = locateFast(ins.b, kRegA, 0, ins.arg, false);
-        const TValue& v = getFast(o, scratchB_);
-        setZ(v);
-        if (regOf(ins.a) == kRegA) {
-          A = v;
-        } else {
-          writeReg(regOf(ins.a), v);
-        }
-        break;
-      }
-      case Op::LDX: execLoadSystem(ins); break;
-      case Op::LDC: execLoadConstant(ins); break;
-      case Op::LEA: {
-        const Operand o = locateFast(ins.b, kRegA, 0, ins.arg, false);
-        if (o.hasSlot()) writeReg(regOf(ins.a), TValue::integer(o.slot));
-        break;
-      }
-      case Op::STD: {
-        const Operand o = locateFast(ins.b, kRegA, ins.step, ins.arg, true);
-        const std::uint8_t ra = regOf(ins.a);
-        if (ra == kRegA || ra == kRegB) {
-          putFast(o, ra == kRegA ? A : B);
-        } else {
-          putFast(o, readReg(ra));
-        }
-        break;
-      }
-      case Op::SAVE: execSave(ins); break;
-      case Op::REST: execRest(ins); break;
-      case Op::PUSH: {
-        const Operand o = locateFast(ins.a, kRegA, 0, ins.arg, false);
-        push(getFast(o, scratchA_));
-        break;
-      }
-      case Op::POP: {
-        const Operand o = locateFast(ins.a, kRegA, 0, ins.arg, false);
-        if (SP <= 0) {
-          SP = 0;
-          putFast(o, emptyValue());
-        } else {
-          --SP;
-          putFast(o, slotValue(SP));
-        }
-        break;
-      }
-      case Op::CALL:
-        pushInt(PC);
-        PC = ins.arg;
-        break;
-      case Op::RET:
-        if (SP <= 0) {
-          SP = 0;
-          PC = 0;
-        } else {
-          --SP;
-          PC = slotValue(SP).Number;
-        }
-        break;
-      case Op::JMP: PC = ins.arg; break;
-      case Op::JCC:
-        if (condition(ins.a)) PC = ins.arg;
-        break;
-      case Op::SETF: CCR = static_cast<std::uint16_t>(regNumber(regOf(ins.a))); break;
-      case Op::CLRF: CCR = 0; break;
-      case Op::CLR:
-      case Op::INC:
-      case Op::DEC:
-      case Op::NEG:
-      case Op::NOT:
-      case Op::ABS: execOneOperand(ins); break;
-      case Op::ADD: execTwoOperand<Op::ADD>(ins); break;
-      case Op::SUB: execTwoOperand<Op::SUB>(ins); break;
-      case Op::MUL: execTwoOperand<Op::MUL>(ins); break;
-      case Op::DIV: execTwoOperand<Op::DIV>(ins); break;
-      case Op::MOD: execTwoOperand<Op::MOD>(ins); break;
-      case Op::MAX: execTwoOperand<Op::MAX>(ins); break;
-      case Op::MIN: execTwoOperand<Op::MIN>(ins); break;
-      case Op::AND: execTwoOperand<Op::AND>(ins); break;
-      case Op::OR: execTwoOperand<Op::OR>(ins); break;
-      case Op::XOR: execTwoOperand<Op::XOR>(ins); break;
-      case Op::SHL:
-      case Op::SHR: execShift(ins); break;
-      case Op::CMP:
-      case Op::TST: execCompare(ins); break;
-      case Op::SWAP: execSwap(ins); break;
-      case Op::LDF: runBuiltin(Family::LDF, ins); break;
-      case Op::STF: runBuiltin(Family::STF, ins); break;
-      case Op::BLT: runBuiltin(Family::BLT, ins); break;
-      case Op::XBLT: runBuiltin(Family::XBLT, ins); break;
-      case Op::FSTR: runBuiltin(Family::FSTR, ins); break;
-      case Op::LIST: runBuiltin(Family::LIST, ins); break;
-      case Op::DGET: runBuiltin(Family::DGET, ins); break;
-      case Op::DSET: runBuiltin(Family::DSET, ins); break;
-      case Op::HTTP: runBuiltin(Family::HTTP, ins); break;
-      case Op::WIN: runBuiltin(Family::WIN, ins); break;
-      case Op::LDZ:
-        writeReg(regOf(ins.b), TValue::integer(condition(ins.a) ? 1 : 0));
-        break;
-      default:
-        break;  // codes above 51 do nothing
-    }
+    if (!execute(base[i], i)) return;
     if (--trap_ <= 0 && !trapped()) return;
     if (PC == i) {
       selfJump_ = true;
       return;
     }
   }
+}
+
+void TMachine::startLoop() {
+  halted_ = false;
+  selfJump_ = false;
+  // The count left from the last entry carries over, so a run that pauses
+  // on BRK after BRK (stepping to a breakpoint) still lets events run.
+  if (state_ == rsSingle) {
+    trap_ = 1;
+  } else if (trap_ <= 0 || static_cast<std::uint32_t>(trap_) > eventInterval) {
+    trap_ = static_cast<std::int32_t>(std::clamp<std::uint32_t>(eventInterval, 1, 1u << 30));
+  }
+}
+
+// Executes the instruction at index i (PC already points past it). False
+// when the loop must end at once: HALT, or BRK in step mode.
+bool TMachine::execute(const Instruction& ins, std::int32_t i) {
+  switch (static_cast<Op>(ins.op)) {
+    case Op::NOP:
+    case Op::SEL:
+    case Op::USR:
+      break;
+    case Op::HALT:
+      PC = i;
+      state_ = rsEnded;
+      halted_ = true;
+      return false;
+    case Op::BRK:
+      line_ = ins.arg;
+      if (state_ == rsStep) return false;
+      break;
+    case Op::LDD: {
+      const Operand o = locateFast(ins.b, kRegA, 0, ins.arg, false);
+      const TValue& v = getFast(o, scratchB_);
+      setZ(v);
+      if (regOf(ins.a) == kRegA) {
+        A = v;
+      } else {
+        writeReg(regOf(ins.a), v);
+      }
+      break;
+    }
+    case Op::LDX: execLoadSystem(ins); break;
+    case Op::LDC: execLoadConstant(ins); break;
+    case Op::LEA: {
+      const Operand o = locateFast(ins.b, kRegA, 0, ins.arg, false);
+      if (o.hasSlot()) writeReg(regOf(ins.a), TValue::integer(o.slot));
+      break;
+    }
+    case Op::STD: {
+      const Operand o = locateFast(ins.b, kRegA, ins.step, ins.arg, true);
+      const std::uint8_t ra = regOf(ins.a);
+      if (ra == kRegA || ra == kRegB) {
+        putFast(o, ra == kRegA ? A : B);
+      } else {
+        putFast(o, readReg(ra));
+      }
+      break;
+    }
+    case Op::SAVE: execSave(ins); break;
+    case Op::REST: execRest(ins); break;
+    case Op::PUSH: {
+      const Operand o = locateFast(ins.a, kRegA, 0, ins.arg, false);
+      push(getFast(o, scratchA_));
+      break;
+    }
+    case Op::POP: {
+      const Operand o = locateFast(ins.a, kRegA, 0, ins.arg, false);
+      if (SP <= 0) {
+        SP = 0;
+        putFast(o, emptyValue());
+      } else {
+        --SP;
+        putFast(o, slotValue(SP));
+      }
+      break;
+    }
+    case Op::CALL:
+      pushInt(PC);
+      PC = ins.arg;
+      break;
+    case Op::RET:
+      if (SP <= 0) {
+        SP = 0;
+        PC = 0;
+      } else {
+        --SP;
+        PC = slotValue(SP).Number;
+      }
+      break;
+    case Op::JMP: PC = ins.arg; break;
+    case Op::JCC:
+      if (condition(ins.a)) PC = ins.arg;
+      break;
+    case Op::SETF: CCR = static_cast<std::uint16_t>(regNumber(regOf(ins.a))); break;
+    case Op::CLRF: CCR = 0; break;
+    case Op::CLR:
+    case Op::INC:
+    case Op::DEC:
+    case Op::NEG:
+    case Op::NOT:
+    case Op::ABS: execOneOperand(ins); break;
+    case Op::ADD: execTwoOperand<Op::ADD>(ins); break;
+    case Op::SUB: execTwoOperand<Op::SUB>(ins); break;
+    case Op::MUL: execTwoOperand<Op::MUL>(ins); break;
+    case Op::DIV: execTwoOperand<Op::DIV>(ins); break;
+    case Op::MOD: execTwoOperand<Op::MOD>(ins); break;
+    case Op::MAX: execTwoOperand<Op::MAX>(ins); break;
+    case Op::MIN: execTwoOperand<Op::MIN>(ins); break;
+    case Op::AND: execTwoOperand<Op::AND>(ins); break;
+    case Op::OR: execTwoOperand<Op::OR>(ins); break;
+    case Op::XOR: execTwoOperand<Op::XOR>(ins); break;
+    case Op::SHL:
+    case Op::SHR: execShift(ins); break;
+    case Op::CMP:
+    case Op::TST: execCompare(ins); break;
+    case Op::SWAP: execSwap(ins); break;
+    case Op::LDF: runBuiltin(Family::LDF, ins); break;
+    case Op::STF: runBuiltin(Family::STF, ins); break;
+    case Op::BLT: runBuiltin(Family::BLT, ins); break;
+    case Op::XBLT: runBuiltin(Family::XBLT, ins); break;
+    case Op::FSTR: runBuiltin(Family::FSTR, ins); break;
+    case Op::LIST: runBuiltin(Family::LIST, ins); break;
+    case Op::DGET: runBuiltin(Family::DGET, ins); break;
+    case Op::DSET: runBuiltin(Family::DSET, ins); break;
+    case Op::HTTP: runBuiltin(Family::HTTP, ins); break;
+    case Op::WIN: runBuiltin(Family::WIN, ins); break;
+    case Op::LDZ:
+      writeReg(regOf(ins.b), TValue::integer(condition(ins.a) ? 1 : 0));
+      break;
+    default:
+      break;  // codes above 51 do nothing
+  }
+  return true;
 }
 
 // LDX: a system value into reg(A).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace mirabo::script {
 
@@ -44,6 +45,7 @@ void TMachine::resetRun() {
 }
 
 void TMachine::run(int mode) {
+  if (useDecodedCode) ensureDecoded();
   const RunState s = mode == 0 ? rsStep : mode == 1 ? rsSingle : rsRun;
   if (s != rsRun || breakpoints.empty()) {
     state_ = s;
@@ -57,6 +59,25 @@ void TMachine::run(int mode) {
     loop();
     if (state_ != rsStep || selfJump_) return;
     if (std::binary_search(breakpoints.begin(), breakpoints.end(), line_)) return;
+  }
+}
+
+// The code does not change during a run (only the compiler writes it), so
+// one look at the start of each run is enough.
+void TMachine::ensureDecoded() {
+  if (decodedFrom_.size() == code.size() &&
+      (code.empty() || std::memcmp(decodedFrom_.data(), code.data(), code.size() * sizeof(Instruction)) == 0)) {
+    return;
+  }
+  decoded_ = decodeCode(*this);
+  decodedFrom_ = code;
+}
+
+void TMachine::loop() {
+  if (useDecodedCode) {
+    runDecoded(*this);
+  } else {
+    generalLoop();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "script/runtime/clip_templates.h"
+#include "script/runtime/decoded_code.h"
 #include "script/runtime/host.h"
 #include "script/runtime/instruction.h"
 #include "script/runtime/value.h"
@@ -227,8 +228,18 @@ class TMachine {
   std::uint32_t eventInterval = 1024;
   std::uint32_t eventPeriodMicros = 10'000;
 
+  // Runs the decoded form of the code (decoded_code.h), rebuilt whenever a
+  // run starts on changed code; false runs every instruction through the
+  // general interpreter (the reference the decoded form is tested against).
+  bool useDecodedCode = true;
+
  private:
+  friend class FastLoop;
   void loop();
+  void generalLoop();
+  void startLoop();
+  bool execute(const Instruction& ins, std::int32_t i);  // false: leave the loop
+  void ensureDecoded();
   bool trapped();  // the slow path of the fetch counter; false ends the loop
   void runBuiltin(Family f, const Instruction& ins);
   void execLoadSystem(const Instruction& ins);
@@ -261,6 +272,8 @@ class TMachine {
   TValue postStepped_;             // a register's value before its post-step
   bool selfJump_ = false;          // the loop ended on a jump to itself
   NullHost nullHost_;
+  std::vector<FastIns> decoded_;        // the decoded form of decodedFrom_
+  std::vector<Instruction> decodedFrom_;
 };
 
 // Installs every standard built-in family into `m` (builtins.cpp).

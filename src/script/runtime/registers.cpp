@@ -67,19 +67,6 @@ void TMachine::stepRegister(std::uint8_t r, std::int32_t delta) {
   }
 }
 
-bool TMachine::condition(std::uint8_t c) const {
-  const unsigned zl = CCR & (kFlagZ | kFlagL);
-  switch (c) {
-    case kEQ: return zl == kFlagZ;
-    case kNE: return (CCR & kFlagZ) == 0;
-    case kGT: return zl == 0;
-    case kGE: return (CCR & kFlagL) == 0;
-    case kLT: return zl == kFlagL;
-    case kLE: return zl == kFlagZ || zl == kFlagL;
-    case kFRP: return LNK != 0;
-    case kFRZ: return LNK == 0;
-    default: return false;
-  }
-}
+bool TMachine::condition(std::uint8_t c) const { return conditionHolds(c, CCR, LNK); }
 
 }  // namespace mirabo::script

@@ -47,12 +47,6 @@ std::int32_t textToInt(std::string_view text) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
 }
 
-bool TValue::isZero() const {
-  if (isInt()) return Number == 0;
-  if (Kind == kKindString) return Text.empty();
-  return false;
-}
-
 void TValue::toInt() {
   if (Kind == kKindString) Number = textToInt(Text);
   Kind = kKindInt;

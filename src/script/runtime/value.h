@@ -21,7 +21,7 @@ struct TValue {
   bool isInt() const { return Kind == 1 || Kind == 7 || Kind == 8; }
   bool isString() const { return Kind == kKindString; }
   // Integer kind with 0, or a string kind with empty text.
-  bool isZero() const;
+  bool isZero() const { return isInt() ? Number == 0 : Kind == kKindString && Text.empty(); }
 
   // In-place conversions; toInt may throw ScriptError (the conversion error).
   void toInt();
