@@ -37,7 +37,8 @@ void TerminalHost::setDeadline(double seconds) {
 void TerminalHost::processEvents() {
   if (interrupted_) return;
   const bool late = deadline_ && std::chrono::steady_clock::now() >= *deadline_;
-  if (gInterrupt.load() || late) {
+  // The Ctrl-C flag is taken, not just read, so it stops one run only.
+  if (gInterrupt.exchange(false) || late) {
     interrupted_ = true;
     err_ << (late ? "mirabo-cli: time limit reached, stopping\n"
                   : "mirabo-cli: interrupted, stopping\n");

@@ -1,6 +1,12 @@
 // Runs and rounds from the command line: where script output goes, what a
 // stopped run keeps, and bad homes, data folders and settings files.
 
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cli/terminal_host.h"
 #include "cli_fixture.h"
 
 namespace mirabo::cli {
@@ -37,6 +43,21 @@ TEST_F(CliTest, TimeoutStopsAnEndlessRunAndKeepsWhatItStored) {
   EXPECT_EQ(cli({"run", path, "--timeout", "0.3"}), kExitStopped);
   EXPECT_NE(err_.str().find("time limit reached"), std::string::npos) << err_.str();
   EXPECT_EQ(storedTitles(home_ / "Log" / "TVLog.dat"), std::vector<std::string>{"Kept"});
+}
+
+TEST_F(CliTest, CtrlCStopsTheRunAndKeepsWhatItStored) {
+  installInterruptHandler();
+  const std::string path = file("endless.pss", packingScript("endless", "Kept", true));
+  std::thread interrupter([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(::getpid(), SIGINT);
+  });
+  const int code = cli({"run", path});
+  interrupter.join();
+  EXPECT_EQ(code, kExitStopped);
+  EXPECT_NE(err_.str().find("interrupted, stopping"), std::string::npos) << err_.str();
+  EXPECT_EQ(storedTitles(home_ / "Log" / "TVLog.dat"), std::vector<std::string>{"Kept"});
+  ::signal(SIGINT, SIG_DFL);
 }
 
 TEST_F(CliTest, RoundStoppedInTheSecondScriptDoesNotRunTheThird) {
