@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -81,7 +82,16 @@ int exitCodeOf(const RunOutcome& r, std::ostream& err) {
   return kExitFailure;
 }
 
+// A script file that is not there is bad input, not a script's failure.
+bool scriptFileMissing(const Options& o, std::ostream& err) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(o.scriptFile, ec)) return false;
+  err << "mirabo-cli: no such script file: " << o.scriptFile << "\n";
+  return true;
+}
+
 int cmdRun(const Options& o, Session& s, std::ostream& err) {
+  if (scriptFileMissing(o, err)) return kExitFailure;
   s.engine->loadData();
   RunOutcome c = s.engine->loadScriptFile(o.scriptFile);
   if (c.result != RunResult::Ended) return exitCodeOf(c, err);
@@ -90,6 +100,7 @@ int cmdRun(const Options& o, Session& s, std::ostream& err) {
 }
 
 int cmdCompile(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
+  if (scriptFileMissing(o, err)) return kExitFailure;
   RunOutcome c = s.engine->loadScriptFile(o.scriptFile);
   if (c.result != RunResult::Ended) return exitCodeOf(c, err);
   if (o.listing) {

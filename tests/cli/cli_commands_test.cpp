@@ -24,7 +24,7 @@ TEST_F(CliTest, RunExitCodes) {
        "は整数ではありません"},
       {"loop", "SCRIPT loop;\r\nVAR i;\r\nBEGIN WHILE 1 DO i := i + 1; END.\r\n",
        {"--timeout", "0.2"}, kExitStopped, "time limit reached"},
-      {"nofile", nullptr, {}, kExitRuntimeError, "no such script file"},
+      {"nofile", nullptr, {}, kExitFailure, "no such script file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
