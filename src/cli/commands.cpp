@@ -130,11 +130,24 @@ void reportRoundStep(const app::RoundProgress& p, bool done, std::ostream& err) 
 }
 
 int cmdRound(Session& s, std::ostream& err) {
+  // A library folder that cannot be listed would look like one without
+  // scripts; say which it is.
+  std::string libsDir = s.folders.libs;
+  libsDir.pop_back();  // without its "/", so that a file there is seen
+  std::error_code ec;
+  std::filesystem::directory_iterator libs(libsDir, ec);
+  if (ec && std::filesystem::exists(libsDir)) {
+    err << "mirabo-cli: cannot read the library folder " << s.folders.libs << ": " << ec.message()
+        << "\n";
+    return kExitFailure;
+  }
   s.engine->loadData();
   // A script that does not compile stops the loading of the whole library;
   // nothing runs then.
   RunOutcome load = s.engine->loadScripts();
   if (load.result != RunResult::Ended) return exitCodeOf(load, err);
+  if (s.engine->driver().ScriptNames.empty())
+    err << "mirabo-cli: no scripts in " << s.folders.libs << "\n";
   const int before = s.engine->store().Count();
   RunOutcome r = s.engine->round(
       [&](const app::RoundProgress& p, bool done) { reportRoundStep(p, done, err); });

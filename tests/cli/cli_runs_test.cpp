@@ -99,6 +99,8 @@ TEST_F(CliTest, BadHomesAndSettings) {
        kExitOk, "TABTYPE is not a number; using 0"},
       {"settings file is a folder", nullptr, {"list"}, kExitOk,
        "cannot read the settings file; using the defaults"},
+      {"library folder is a file", "", {"round"}, kExitFailure,
+       "cannot read the library folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +112,12 @@ TEST_F(CliTest, BadHomesAndSettings) {
       std::ofstream(home_ / "mirabo.ini", std::ios::binary) << ini;
     } else {
       fs::create_directories(home_ / "mirabo.ini");
+    }
+    fs::remove_all(home_ / "libs");
+    if (std::string(c.name) == "library folder is a file") {
+      file("libs", "not a folder");
+    } else {
+      fs::create_directories(home_ / "libs");
     }
     std::vector<std::string> args = c.args;
     if (args[0] == "run") args[1] = file("ok.pss", packingScript("ok", "X", false));
