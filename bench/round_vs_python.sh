@@ -69,8 +69,11 @@ best_of() {
   local best="" line
   for _ in $(seq "$RUNS"); do
     reset_$name
-    /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" >/dev/null 2>&1
-    line=$(tail -1 "$work/time")
+    local t0=$EPOCHREALTIME
+    /usr/bin/time -o "$work/time" -f "%U %S" "$@" >/dev/null 2>&1
+    local t1=$EPOCHREALTIME
+    # Wall time from the shell's microsecond clock; CPU time from time(1).
+    line="$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.3f", b - a}') $(tail -1 "$work/time")"
     best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF==3' | sort -n | head -1)
   done
   echo "$best"
@@ -101,7 +104,7 @@ echo "server: $server; pages: $((CHANNELS * 7)); best of $RUNS runs"
 awk -v mw="$mw" -v mc="$(awk -v u="$mu" -v s="$ms" 'BEGIN{print u+s}')" \
     -v pw="$pw" -v pc="$(awk -v u="$pu" -v s="$ps" 'BEGIN{print u+s}')" 'BEGIN {
   printf "%-28s %8s %8s\n", "", "wall s", "cpu s"
-  printf "%-28s %8.2f %8.2f\n", "mirabo-cli round", mw, mc
-  printf "%-28s %8.2f %8.2f\n", "python3 urllib + re", pw, pc
+  printf "%-28s %8.3f %8.2f\n", "mirabo-cli round", mw, mc
+  printf "%-28s %8.3f %8.2f\n", "python3 urllib + re", pw, pc
   printf "%-28s %7.1fx %7.1fx\n", "mirabo faster by", pw / mw, pc / (mc > 0 ? mc : 0.01)
 }'
