@@ -30,10 +30,12 @@ std::vector<std::string> storedTitles(const fs::path& log) {
 
 TEST_F(CliTest, RunPrintsToStdoutAndShowsMessagesOnStderr) {
   const std::string path = file("talk.pss",
-                                "SCRIPT talk;\r\nBEGIN\r\n  PRINT('番組', 3, '件');\r\n"
-                                "  MESSAGE('取得しました');\r\n  PRINT('終わり');\r\nEND.\r\n");
+                                "SCRIPT talk;\r\nVAR v;\r\nBEGIN\r\n  PRINT('番組', 3, '件');\r\n"
+                                "  MESSAGE('取得しました');\r\n  v := 'そのまま';\r\n"
+                                "  PRINT(INPUT('名前は', '入力', v), v);\r\nEND.\r\n");
   ASSERT_EQ(cli({"run", path}), kExitOk) << err_.str();
-  EXPECT_EQ(out_.str(), "番組3件\n終わり\n");
+  // An input dialog answers Cancel: 0, the variable unchanged.
+  EXPECT_EQ(out_.str(), "番組3件\n0そのまま\n");
   EXPECT_NE(err_.str().find("取得しました"), std::string::npos) << err_.str();
   EXPECT_EQ(out_.str().find("取得しました"), std::string::npos);
 }
