@@ -169,6 +169,9 @@ TEST(Folders, DataFolderCreatedWithParents) {
   AppFolders g = makeFolders(dir.str(), dir.file("a/b/c"));
   EXPECT_EQ(g.data, dir.file("a/b/c") + "/");
   EXPECT_TRUE(fs::is_directory(g.data));
+  // Relative, or written on another system: inside home.
+  EXPECT_EQ(makeFolders(dir.str(), "data/log").data, dir.str() + "/data/log/");
+  EXPECT_EQ(makeFolders(dir.str(), "C:/Mirabo/Log/").data, dir.str() + "/C:/Mirabo/Log/");
   writeFile(dir.file("blocker"), "x");
   EXPECT_THROW(makeFolders(dir.str(), dir.file("blocker/sub")), std::runtime_error);
 }

@@ -71,7 +71,12 @@ AppFolders makeFolders(const std::string& home, const std::string& logDir) {
   f.home = withSlash(home);
   f.libs = f.home + "libs/";
   f.iniFile = f.home + "mirabo.ini";
-  f.data = withSlash(logDir.empty() ? f.home + "Log" : logDir);
+  // A relative LOGDIR (or one written for another system, "C:/...") lies
+  // in home, never in whatever folder the program was started from.
+  const std::filesystem::path dir(logDir);
+  f.data = withSlash(logDir.empty()       ? f.home + "Log"
+                     : dir.is_relative() ? f.home + logDir
+                                         : logDir);
   ensureDir(f.data, "data");
   return f;
 }

@@ -27,7 +27,7 @@ struct AppFolders {
 };
 
 // The folders for a home; `logDir` is the settings' LOGDIR (UTF-8), empty
-// for home's Log/. The data folder is created with its parents; a folder
+// for home's Log/, relative to home when it is not absolute. The data folder is created with its parents; a folder
 // that cannot be created is reported by the return value's `data` check
 // (std::runtime_error).
 AppFolders makeFolders(const std::string& home, const std::string& logDir);
