@@ -48,8 +48,9 @@ struct WalkResult {
 };
 
 WalkResult walkOnce(std::string_view text, const TListNode& tpl, const StepFinder& finder,
-                    std::size_t& pos) {
+                    std::size_t captures, std::size_t& pos) {
   WalkResult r;
+  r.record.reserve(captures);
   for (std::size_t i = 0; i < tpl.steps.size(); ++i) {
     const TVariable& step = tpl.steps[i];
     std::string_view field;
@@ -73,10 +74,12 @@ std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl)
   std::vector<ClipRecord> records;
   if (text.empty()) return records;
   const StepFinder finder(tpl);
+  std::size_t captures = 0;
+  for (const TVariable& s : tpl.steps) captures += s.kind == TVariable::kCapture ? 1 : 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t before = pos;
-    WalkResult r = walkOnce(text, tpl, finder, pos);
+    WalkResult r = walkOnce(text, tpl, finder, captures, pos);
     const bool leftover = r.missed && !r.anyCaptured;
     if (!r.record.empty() && !leftover) records.push_back(std::move(r.record));
     if (pos == before) break;
