@@ -31,6 +31,8 @@ class Decoder {
     }
     // Runs never reach the final instruction, which is never executed.
     for (std::size_t i = 0; i + 1 < out.size(); ++i) fuse(out, i, out.size() - 1 - i);
+    // Chains from the end, so that a chain's later part is complete first.
+    for (std::size_t i = out.size(); i-- > 0;) chain(out, i);
     return out;
   }
 
@@ -276,10 +278,50 @@ class Decoder {
       FastIns run = make(FastOp::AppendInPlace, at(0).y, at(1).y);
       return setRun(run, 3);
     }
+    if (room > 2 && isOp(at(0), FastOp::Load) && at(0).x.kind == RefKind::RegB &&
+        at(0).y.kind == RefKind::RegA && isOp(at(1), FastOp::Pop) && intoA(at(1)) &&
+        (isOp(at(2), FastOp::Add) || isOp(at(2), FastOp::Sub)) && intoA(at(2)) &&
+        at(2).y.kind == RefKind::RegB) {
+      FastIns run = make(FastOp::PopCombine);
+      run.arith = at(2).single;
+      return setRun(run, 3);
+    }
     if (room > 1 && isOp(at(0), FastOp::Load) && intoA(at(0)) && isOp(at(1), FastOp::Store) &&
         at(1).y.kind == RefKind::RegA && !usesA(at(1).x)) {
       return setRun(make(FastOp::Assign, at(1).x, at(0).y), 2);
     }
+  }
+
+  // Chains: a run or instruction and the run after it. The parts keep
+  // their own fields (the chain handler reads them at their own entries);
+  // a chain start only changes its handler and length, so a later part may
+  // itself start a chain.
+  static void chain(std::vector<FastIns>& d, std::size_t i) {
+    FastIns& f = d[i];
+    const std::size_t n = d.size();
+    // The final instruction is never executed: no part may be it.
+    auto opAt = [&](std::size_t k) { return k + 1 < n ? d[k].op : FastOp::General; };
+    auto become = [&](FastOp op, std::size_t length) {
+      f.op = op;
+      f.length = static_cast<std::uint8_t>(length);
+    };
+    if (f.op == FastOp::Save && (opAt(i + 1) == FastOp::CompareBranch || opAt(i + 1) == FastOp::CompareJump)) {
+      return become(FastOp::EnterCompare, 1 + d[i + 1].length);
+    }
+    if (f.op == FastOp::OpenFrame && (opAt(i + 2) == FastOp::Push || opAt(i + 2) == FastOp::LoadOpPush)) {
+      const std::size_t call = i + 2 + d[i + 2].length;
+      if (opAt(call) == FastOp::CallRoutine) return become(FastOp::CallWithArgument, call + 3 - i);
+    }
+    if (f.op == FastOp::CloseFrame && opAt(i + 2) == FastOp::Push) {
+      if (opAt(i + 3) == FastOp::CallWithArgument) return become(FastOp::PushThenCall, 3 + d[i + 3].length);
+      return become(FastOp::AfterCallPush, 3);
+    }
+    if (f.op == FastOp::CloseFrame && opAt(i + 2) == FastOp::PopCombine) {
+      if (opAt(i + 5) == FastOp::StoreReturn) return become(FastOp::CombineReturn, 9);
+      return become(FastOp::AfterCallCombine, 5);
+    }
+    if (f.op == FastOp::Store && opAt(i + 1) == FastOp::ReturnValue) return become(FastOp::StoreReturn, 4);
+    if (f.op == FastOp::Assign && opAt(i + 2) == FastOp::Jmp) return become(FastOp::AssignJump, 3);
   }
 
   TMachine& m_;

@@ -49,6 +49,16 @@ enum class FastOp : std::uint8_t {
   LoadOpPush,     // LDD A,ref; ADD|SUB A,ref; PUSH A
   Assign,         // LDD A,ref; STD A,slot
   AppendInPlace,  // LDD A,slot; ADD A,ref; STD A,slot (the same slot)
+  PopCombine,     // LDD B,A; POP A; ADD|SUB A,B
+  // Chains of the above, each part still decoded at its own index:
+  EnterCompare,      // SAVE; CompareBranch|CompareJump
+  CallWithArgument,  // OpenFrame; Push|LoadOpPush; CallRoutine
+  AfterCallPush,     // CloseFrame; PUSH
+  AfterCallCombine,  // CloseFrame; PopCombine
+  StoreReturn,       // STD; ReturnValue
+  AssignJump,        // Assign; JMP
+  PushThenCall,      // AfterCallPush; CallWithArgument (f(x) + g(y))
+  CombineReturn,     // AfterCallCombine; StoreReturn (result := ... + g(y))
 };
 
 // Where a decoded operand lives.
@@ -78,7 +88,7 @@ struct FastIns {
   std::uint8_t length = 1;          // instructions `op` covers
   std::uint8_t cond = 0;            // JCC / LDZ condition
   std::uint8_t jump = 0;            // CompareBranch: the JCC's condition
-  FastOp arith = FastOp::Add;       // LoadOpPush: Add or Sub
+  FastOp arith = FastOp::Add;       // LoadOpPush, PopCombine: Add or Sub
 };
 static_assert(sizeof(FastIns) <= 64, "a decoded instruction fits a cache line");
 

@@ -27,16 +27,23 @@ using detail::applyTwoOperand;
 using detail::wrapAdd;
 using detail::wrapSub;
 
+// Texts are cleared only when there is one: an integer slot usually has
+// none, and skipping the store keeps the compiler from reloading the
+// machine's registers after it.
+MIRABO_INLINE void clearText(TValue& v) {
+  if (!v.Text.empty()) v.Text.clear();
+}
+
 MIRABO_INLINE void setInt(TValue& v, std::int32_t n) {
   v.Kind = kKindInt;
   v.Number = n;
-  v.Text.clear();
+  clearText(v);
 }
 
 // A value copy that skips the string copy when there is no text.
 MIRABO_INLINE void copyValue(TValue& to, const TValue& from) {
   if (from.Text.empty()) {
-    to.Text.clear();
+    clearText(to);
     to.Kind = from.Kind;
     to.Number = from.Number;
   } else {
@@ -53,7 +60,11 @@ std::uint16_t compareFlags(std::int32_t a, std::int32_t b) {
 // Destination integer registers are decoded only for real registers.
 std::int32_t& intRegister(const FastRef& r) { return *const_cast<std::int32_t*>(r.base); }
 
-enum class Outcome { General, Done, Leave };
+// What a handler did: left the loop at once (BRK in step mode), declined
+// (the general path executes the instruction), or executed that many
+// instructions (a run may stop early, between two whole instructions).
+constexpr std::int32_t kLeave = -1;
+constexpr std::int32_t kGeneral = 0;
 
 }  // namespace
 
@@ -61,55 +72,26 @@ class FastLoop {
  public:
   explicit FastLoop(TMachine& m) : m_(m) {}
 
-  void run() {
-    TMachine& m = m_;
-    const FastIns* const decoded = m.decoded_.data();
-    const Instruction* const code = m.code.data();
-    const std::uint64_t count = m.code.size();
-    m.startLoop();
-    for (;;) {
-      const std::int32_t i = m.PC;
-      if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {
-        m.state_ = rsEnded;
-        return;
-      }
-      const FastIns& d = decoded[i];
-      m.PC = i + 1;
-      std::int32_t done = 1;
-      const Outcome outcome = step(d, i);
-      if (outcome == Outcome::Leave) return;
-      if (outcome == Outcome::General) {
-        m.PC = i + 1;
-        if (!m.execute(code[i], i)) return;
-      } else {
-        done = d.length;
-      }
-      if ((m.trap_ -= done) <= 0 && !m.trapped()) return;
-      if (m.PC == i + done - 1) {
-        m.selfJump_ = true;
-        return;
-      }
-    }
-  }
+  void run();
 
  private:
   // A run executes only when the fetch counter has room for all of it.
-  bool room(const FastIns& d) const { return m_.trap_ >= d.length; }
-  std::int64_t stackSize() const { return static_cast<std::int64_t>(m_.stack.size()); }
-  std::int64_t address(const FastRef& r) const { return std::int64_t{*r.base} + r.arg; }
-  bool inStack(std::int64_t a) const { return a >= 0 && a < stackSize(); }
+  MIRABO_INLINE bool room(const FastIns& d) const { return m_.trap_ >= d.length; }
+  MIRABO_INLINE std::int64_t stackSize() const { return static_cast<std::int64_t>(m_.stack.size()); }
+  MIRABO_INLINE std::int64_t address(const FastRef& r) const { return std::int64_t{*r.base} + r.arg; }
+  MIRABO_INLINE bool inStack(std::int64_t a) const { return a >= 0 && a < stackSize(); }
   // The number of slot `index` as a register load reads it (0 beyond the stack).
-  std::int32_t slotNumber(std::int32_t index) const {
+  MIRABO_INLINE std::int32_t slotNumber(std::int32_t index) const {
     return index < stackSize() ? m_.stack[index].Number : 0;
   }
 
-  TValue* whole(const FastRef& r) {
+  MIRABO_INLINE TValue* whole(const FastRef& r) {
     return r.kind == RefKind::RegA ? &m_.A : r.kind == RefKind::RegB ? &m_.B : nullptr;
   }
 
   // The value a slot or A/B operand names (the empty value beyond the
   // stack); null for other operands and negative addresses.
-  const TValue* valueOf(const FastRef& r) {
+  MIRABO_INLINE const TValue* valueOf(const FastRef& r) {
     switch (r.kind) {
       case RefKind::RegA: return &m_.A;
       case RefKind::RegB: return &m_.B;
@@ -124,7 +106,7 @@ class FastLoop {
 
   // The number of an operand of an integer kind; false for strings and
   // for what the general path must read.
-  bool intOf(const FastRef& r, std::int32_t& n) {
+  MIRABO_INLINE bool intOf(const FastRef& r, std::int32_t& n) {
     switch (r.kind) {
       case RefKind::Imm: n = r.arg; return true;
       case RefKind::IntReg: n = *r.base; return true;
@@ -139,7 +121,7 @@ class FastLoop {
 
   // `to` := the operand's value; false (nothing changed) when the general
   // path must read it.
-  bool load(TValue& to, const FastRef& r) {
+  MIRABO_INLINE bool load(TValue& to, const FastRef& r) {
     switch (r.kind) {
       case RefKind::Imm: setInt(to, r.arg); return true;
       case RefKind::IntReg: setInt(to, *r.base); return true;
@@ -162,7 +144,7 @@ class FastLoop {
   }
 
   // REST: SP := reg; reg := pop.
-  void restore(const FastRef& reg) {
+  MIRABO_INLINE void restore(const FastRef& reg) {
     const std::int32_t sp = *reg.base;
     if (sp <= 0) {
       m_.SP = 0;
@@ -173,7 +155,7 @@ class FastLoop {
     }
   }
 
-  void ret() {
+  MIRABO_INLINE void ret() {
     if (m_.SP <= 0) {
       m_.SP = 0;
       m_.PC = 0;
@@ -183,70 +165,73 @@ class FastLoop {
     }
   }
 
-  MIRABO_INLINE Outcome step(const FastIns& d, std::int32_t i);
-  MIRABO_INLINE Outcome loadRegister(const FastIns& d);
-  MIRABO_INLINE Outcome pop(const FastIns& d);
-  MIRABO_INLINE Outcome save(const FastIns& d);
-  MIRABO_INLINE Outcome oneOperand(const FastIns& d);
-  MIRABO_INLINE bool compareRun(const FastIns& d, std::int32_t i);
-  MIRABO_INLINE bool appendInPlace(const FastIns& d, std::int32_t i);
-  MIRABO_INLINE bool openFrame(const FastIns& d, std::int32_t i);
-  MIRABO_INLINE bool callRoutine(const FastIns& d, std::int32_t i);
-  MIRABO_INLINE bool returnValue(const FastIns& d);
-  MIRABO_INLINE bool closeFrame(const FastIns& d, std::int32_t i);
-  MIRABO_INLINE bool loadOpPush(const FastIns& d, std::int32_t i);
-  MIRABO_INLINE bool assign(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t step(FastOp op, const FastIns& d, std::int32_t i);
+  MIRABO_INLINE bool finish(std::int32_t done, std::int32_t i, const Instruction* code);
+  MIRABO_INLINE std::int32_t loadRegister(const FastIns& d);
+  MIRABO_INLINE std::int32_t pop(const FastIns& d);
+  MIRABO_INLINE std::int32_t save(const FastIns& d);
+  MIRABO_INLINE std::int32_t oneOperand(FastOp op, const FastIns& d);
+  MIRABO_INLINE std::int32_t compareRun(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t appendInPlace(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t openFrame(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t callRoutine(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t returnValue(const FastIns& d);
+  MIRABO_INLINE std::int32_t closeFrame(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t loadOpPush(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t assign(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t store(const FastIns& d);
+  MIRABO_INLINE std::int32_t push(const FastIns& d);
+  MIRABO_INLINE std::int32_t popCombine(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t enterCompare(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t callWithArgument(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t afterCallPush(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t afterCallCombine(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t storeReturn(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t assignJump(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t pushThenCall(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t combineReturn(const FastIns& d, std::int32_t i);
+  // The decoded instruction at index i (a part of a chain).
+  const FastIns& decodedAt(std::int32_t i) const { return m_.decoded_[static_cast<std::size_t>(i)]; }
 
   TMachine& m_;
 };
 
-MIRABO_INLINE Outcome FastLoop::step(const FastIns& d, std::int32_t i) {
+// The handler `op` on the decoded instruction `d` at index i. With a
+// constant `op` (the threaded loop) this folds to that one handler.
+MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
-  switch (d.op) {
-    case FastOp::Nop: return Outcome::Done;
+  switch (op) {
+    case FastOp::Nop: return 1;
     case FastOp::Brk:
       m.line_ = d.target;
-      return m.state_ == rsStep ? Outcome::Leave : Outcome::Done;
-    case FastOp::Jmp: m.PC = d.target; return Outcome::Done;
+      return m.state_ == rsStep ? kLeave : 1;
+    case FastOp::Jmp: m.PC = d.target; return 1;
     case FastOp::Jcc:
       if (conditionHolds(d.cond, m.CCR, m.LNK)) m.PC = d.target;
-      return Outcome::Done;
+      return 1;
     case FastOp::Call:
-      if (m.SP < 0 || m.SP >= stackSize()) return Outcome::General;
+      if (m.SP < 0 || m.SP >= stackSize()) return kGeneral;
       setInt(m.stack[m.SP++], m.PC);
       m.PC = d.target;
-      return Outcome::Done;
-    case FastOp::Ret: ret(); return Outcome::Done;
+      return 1;
+    case FastOp::Ret: ret(); return 1;
     case FastOp::Load: return loadRegister(d);
-    case FastOp::Store: {
-      const std::int64_t a = address(d.x);
-      if (!inStack(a)) return Outcome::General;
-      TValue& to = m.stack[static_cast<std::size_t>(a)];
-      if (d.y.kind == RefKind::IntReg) {
-        setInt(to, *d.y.base);
-      } else {
-        copyValue(to, *whole(d.y));
-      }
-      return Outcome::Done;
-    }
-    case FastOp::Push:
-      if (m.SP < 0 || m.SP >= stackSize() || !load(m.stack[m.SP], d.y)) return Outcome::General;
-      ++m.SP;
-      return Outcome::Done;
+    case FastOp::Store: return store(d);
+    case FastOp::Push: return push(d);
     case FastOp::Pop: return pop(d);
     case FastOp::Save: return save(d);
-    case FastOp::Rest: restore(d.x); return Outcome::Done;
+    case FastOp::Rest: restore(d.x); return 1;
     case FastOp::Compare: {
       std::int32_t a, b;
-      if (!intOf(d.x, a) || !intOf(d.y, b)) return Outcome::General;
+      if (!intOf(d.x, a) || !intOf(d.y, b)) return kGeneral;
       m.CCR = compareFlags(a, b);
-      return Outcome::Done;
+      return 1;
     }
     case FastOp::Test: {
       // TST against an immediate: Z of an integer, else of an empty text.
       const TValue& a = *whole(d.x);
       m.CCR = (a.isInt() ? a.Number == 0 : a.Text.empty()) ? kFlagZ : 0;
-      return Outcome::Done;
+      return 1;
     }
     case FastOp::SetCond: {
       const std::int32_t v = conditionHolds(d.cond, m.CCR, m.LNK) ? 1 : 0;
@@ -255,14 +240,14 @@ MIRABO_INLINE Outcome FastLoop::step(const FastIns& d, std::int32_t i) {
       } else {
         intRegister(d.x) = v;
       }
-      return Outcome::Done;
+      return 1;
     }
     case FastOp::Add:
     case FastOp::Sub: {
       TValue& a = *whole(d.x);
       std::int32_t b;
-      if (!a.isInt() || !intOf(d.y, b)) return Outcome::General;
-      if (d.op == FastOp::Add) {
+      if (!a.isInt() || !intOf(d.y, b)) return kGeneral;
+      if (op == FastOp::Add) {
         a.Number = wrapAdd(a.Number, b);
         m.CCR = zeroFlag(a.Number);
       } else {
@@ -270,31 +255,40 @@ MIRABO_INLINE Outcome FastLoop::step(const FastIns& d, std::int32_t i) {
         a.Number = wrapSub(a.Number, b);
         m.CCR = static_cast<std::uint16_t>(less | zeroFlag(a.Number));
       }
-      return Outcome::Done;
+      return 1;
     }
     case FastOp::Inc:
     case FastOp::Dec:
-    case FastOp::Clear: return oneOperand(d);
+    case FastOp::Clear: return oneOperand(op, d);
     // Runs: only when the fetch counter has room for all of them.
     case FastOp::CompareBranch:
-    case FastOp::CompareJump: return room(d) && compareRun(d, i) ? Outcome::Done : Outcome::General;
-    case FastOp::OpenFrame: return room(d) && openFrame(d, i) ? Outcome::Done : Outcome::General;
-    case FastOp::CallRoutine: return room(d) && callRoutine(d, i) ? Outcome::Done : Outcome::General;
-    case FastOp::ReturnValue: return room(d) && returnValue(d) ? Outcome::Done : Outcome::General;
-    case FastOp::CloseFrame: return room(d) && closeFrame(d, i) ? Outcome::Done : Outcome::General;
-    case FastOp::LoadOpPush: return room(d) && loadOpPush(d, i) ? Outcome::Done : Outcome::General;
-    case FastOp::Assign: return room(d) && assign(d, i) ? Outcome::Done : Outcome::General;
-    case FastOp::AppendInPlace: return room(d) && appendInPlace(d, i) ? Outcome::Done : Outcome::General;
-    default: return Outcome::General;
+    case FastOp::CompareJump: return room(d) ? compareRun(d, i) : kGeneral;
+    case FastOp::OpenFrame: return room(d) ? openFrame(d, i) : kGeneral;
+    case FastOp::CallRoutine: return room(d) ? callRoutine(d, i) : kGeneral;
+    case FastOp::ReturnValue: return room(d) ? returnValue(d) : kGeneral;
+    case FastOp::CloseFrame: return room(d) ? closeFrame(d, i) : kGeneral;
+    case FastOp::LoadOpPush: return room(d) ? loadOpPush(d, i) : kGeneral;
+    case FastOp::Assign: return room(d) ? assign(d, i) : kGeneral;
+    case FastOp::AppendInPlace: return room(d) ? appendInPlace(d, i) : kGeneral;
+    case FastOp::PopCombine: return room(d) ? popCombine(d, i) : kGeneral;
+    case FastOp::EnterCompare: return room(d) ? enterCompare(d, i) : kGeneral;
+    case FastOp::CallWithArgument: return room(d) ? callWithArgument(d, i) : kGeneral;
+    case FastOp::AfterCallPush: return room(d) ? afterCallPush(d, i) : kGeneral;
+    case FastOp::AfterCallCombine: return room(d) ? afterCallCombine(d, i) : kGeneral;
+    case FastOp::StoreReturn: return room(d) ? storeReturn(d, i) : kGeneral;
+    case FastOp::AssignJump: return room(d) ? assignJump(d, i) : kGeneral;
+    case FastOp::PushThenCall: return room(d) ? pushThenCall(d, i) : kGeneral;
+    case FastOp::CombineReturn: return room(d) ? combineReturn(d, i) : kGeneral;
+    default: return kGeneral;
   }
 }
 
 // LDD into A or B (the whole value) or into an integer register.
-MIRABO_INLINE Outcome FastLoop::loadRegister(const FastIns& d) {
+MIRABO_INLINE std::int32_t FastLoop::loadRegister(const FastIns& d) {
   if (TValue* to = whole(d.x)) {
-    if (!load(*to, d.y)) return Outcome::General;
+    if (!load(*to, d.y)) return kGeneral;
     m_.CCR = zeroFlag(*to);
-    return Outcome::Done;
+    return 1;
   }
   std::int32_t n;
   std::uint16_t z;
@@ -303,24 +297,24 @@ MIRABO_INLINE Outcome FastLoop::loadRegister(const FastIns& d) {
     z = zeroFlag(n);
   } else {
     const TValue* v = valueOf(d.y);
-    if (v == nullptr) return Outcome::General;
+    if (v == nullptr) return kGeneral;
     n = v->Number;
     z = zeroFlag(*v);
   }
   intRegister(d.x) = n;
   m_.CCR = z;
-  return Outcome::Done;
+  return 1;
 }
 
 // POP: the destination is located before SP moves.
-MIRABO_INLINE Outcome FastLoop::pop(const FastIns& d) {
+MIRABO_INLINE std::int32_t FastLoop::pop(const FastIns& d) {
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
-  if (sp <= 0 || sp > stackSize()) return Outcome::General;
+  if (sp <= 0 || sp > stackSize()) return kGeneral;
   const TValue& top = m.stack[static_cast<std::size_t>(sp - 1)];
   if (d.x.kind == RefKind::Slot) {
     const std::int64_t a = address(d.x);
-    if (!inStack(a)) return Outcome::General;
+    if (!inStack(a)) return kGeneral;
     m.SP = sp - 1;
     copyValue(m.stack[static_cast<std::size_t>(a)], top);
   } else if (TValue* to = whole(d.x)) {
@@ -330,80 +324,80 @@ MIRABO_INLINE Outcome FastLoop::pop(const FastIns& d) {
     m.SP = sp - 1;
     intRegister(d.x) = top.Number;
   }
-  return Outcome::Done;
+  return 1;
 }
 
 // SAVE reg, #n: push reg; reg := SP; n fresh slots.
-MIRABO_INLINE Outcome FastLoop::save(const FastIns& d) {
+MIRABO_INLINE std::int32_t FastLoop::save(const FastIns& d) {
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
   const std::int64_t top = std::int64_t{sp} + 1 + d.target;
-  if (sp < 0 || top > stackSize()) return Outcome::General;
+  if (sp < 0 || top > stackSize()) return kGeneral;
   setInt(m.stack[static_cast<std::size_t>(sp)], *d.x.base);
   intRegister(d.x) = sp + 1;
   for (std::int64_t j = sp + 1; j < top; ++j) setInt(m.stack[static_cast<std::size_t>(j)], 0);
   m.SP = static_cast<std::int32_t>(top);
-  return Outcome::Done;
+  return 1;
 }
 
 // INC, DEC, CLR on a value of an integer kind (a string converts, and may
 // fail, on the general path).
-MIRABO_INLINE Outcome FastLoop::oneOperand(const FastIns& d) {
+MIRABO_INLINE std::int32_t FastLoop::oneOperand(FastOp op, const FastIns& d) {
   TValue* t;
   if (d.x.kind == RefKind::Slot) {
     const std::int64_t a = address(d.x);
-    if (!inStack(a)) return Outcome::General;
+    if (!inStack(a)) return kGeneral;
     t = &m_.stack[static_cast<std::size_t>(a)];
   } else {
     t = whole(d.x);
   }
-  if (!t->isInt()) return Outcome::General;
+  if (!t->isInt()) return kGeneral;
   t->Kind = kKindInt;
-  if (d.op == FastOp::Inc) {
+  if (op == FastOp::Inc) {
     t->Number = wrapAdd(t->Number, 1);
-  } else if (d.op == FastOp::Dec) {
+  } else if (op == FastOp::Dec) {
     t->Number = wrapSub(t->Number, 1);
   } else {
     t->Number = 0;
     m_.CCR = kFlagZ;
   }
-  return Outcome::Done;
+  return 1;
 }
 
 // [LDD A,x;] CMP A,y; then JCC c,t, or LDZ c,A; TST A; JCC EQ|NE,t.
-MIRABO_INLINE bool FastLoop::compareRun(const FastIns& d, std::int32_t i) {
+MIRABO_INLINE std::int32_t FastLoop::compareRun(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   std::int32_t a, b;
   const bool lead = d.x.kind != RefKind::None;
-  if (lead ? !intOf(d.x, a) : !m.A.isInt()) return false;
+  if (lead ? !intOf(d.x, a) : !m.A.isInt()) return kGeneral;
   if (!lead) a = m.A.Number;
-  if (!intOf(d.y, b)) return false;
+  if (!intOf(d.y, b)) return kGeneral;
   const std::uint16_t flags = compareFlags(a, b);
   m.PC = i + d.length;
   if (d.op == FastOp::CompareJump) {
     if (lead) load(m.A, d.x);
     m.CCR = flags;
     if (conditionHolds(d.cond, flags, m.LNK)) m.PC = d.target;
-    return true;
+    return d.length;
   }
   const std::int32_t holds = conditionHolds(d.cond, flags, m.LNK) ? 1 : 0;
   setInt(m.A, holds);
   m.CCR = zeroFlag(holds);
   if ((d.jump == kEQ) == (holds == 0)) m.PC = d.target;
-  return true;
+  return d.length;
 }
 
 // LDD A,s; ADD A,y; STD A,s: the sum is built in s itself, then copied
 // to A once.
-MIRABO_INLINE bool FastLoop::appendInPlace(const FastIns& d, std::int32_t i) {
+MIRABO_INLINE std::int32_t FastLoop::appendInPlace(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int64_t at = address(d.x);
-  if (!inStack(at)) return false;
+  if (!inStack(at)) return kGeneral;
   TValue& s = m.stack[static_cast<std::size_t>(at)];
   const TValue* b;
   if (d.y.kind == RefKind::Slot || d.y.kind == RefKind::RegB) {
     b = valueOf(d.y);
-    if (b == nullptr || b == &s) return false;
+    if (b == nullptr || b == &s) return kGeneral;
   } else {
     load(m.scratchB_, d.y);
     b = &m.scratchB_;
@@ -411,29 +405,29 @@ MIRABO_INLINE bool FastLoop::appendInPlace(const FastIns& d, std::int32_t i) {
   applyTwoOperand<Op::ADD>(s, *b, m.CCR);
   copyValue(m.A, s);
   m.PC = i + 3;
-  return true;
+  return 3;
 }
 
 // PUSH y; SAVE x,#n
-MIRABO_INLINE bool FastLoop::openFrame(const FastIns& d, std::int32_t i) {
+MIRABO_INLINE std::int32_t FastLoop::openFrame(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
   const std::int64_t top = std::int64_t{sp} + 2 + d.target;
-  if (sp < 0 || top > stackSize()) return false;
+  if (sp < 0 || top > stackSize()) return kGeneral;
   setInt(m.stack[static_cast<std::size_t>(sp)], *d.y.base);
   setInt(m.stack[static_cast<std::size_t>(sp) + 1], *d.x.base);
   intRegister(d.x) = sp + 2;
   for (std::int64_t j = sp + 2; j < top; ++j) setInt(m.stack[static_cast<std::size_t>(j)], 0);
   m.SP = static_cast<std::int32_t>(top);
   m.PC = i + 2;
-  return true;
+  return 2;
 }
 
 // PUSH z; LDD x,y; CALL t
-MIRABO_INLINE bool FastLoop::callRoutine(const FastIns& d, std::int32_t i) {
+MIRABO_INLINE std::int32_t FastLoop::callRoutine(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
-  if (sp < 0 || std::int64_t{sp} + 2 > stackSize()) return false;
+  if (sp < 0 || std::int64_t{sp} + 2 > stackSize()) return kGeneral;
   setInt(m.stack[static_cast<std::size_t>(sp)], d.z.kind == RefKind::Imm ? d.z.arg : *d.z.base);
   m.SP = sp + 1;
   const std::int32_t v = *d.y.base;
@@ -442,20 +436,20 @@ MIRABO_INLINE bool FastLoop::callRoutine(const FastIns& d, std::int32_t i) {
   setInt(m.stack[static_cast<std::size_t>(sp) + 1], i + 3);
   m.SP = sp + 2;
   m.PC = d.target;
-  return true;
+  return 3;
 }
 
 // LDD A,y; REST x; RET
-MIRABO_INLINE bool FastLoop::returnValue(const FastIns& d) {
-  if (!load(m_.A, d.y)) return false;
+MIRABO_INLINE std::int32_t FastLoop::returnValue(const FastIns& d) {
+  if (!load(m_.A, d.y)) return kGeneral;
   m_.CCR = zeroFlag(m_.A);
   restore(d.x);
   ret();
-  return true;
+  return 3;
 }
 
 // REST x; POP y
-MIRABO_INLINE bool FastLoop::closeFrame(const FastIns& d, std::int32_t i) {
+MIRABO_INLINE std::int32_t FastLoop::closeFrame(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   restore(d.x);
   if (m.SP <= 0) {
@@ -466,15 +460,15 @@ MIRABO_INLINE bool FastLoop::closeFrame(const FastIns& d, std::int32_t i) {
     intRegister(d.y) = slotNumber(m.SP);
   }
   m.PC = i + 2;
-  return true;
+  return 2;
 }
 
 // LDD A,y; ADD|SUB A,z; PUSH A
-MIRABO_INLINE bool FastLoop::loadOpPush(const FastIns& d, std::int32_t i) {
+MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   std::int32_t a, b;
   const std::int32_t sp = m.SP;
-  if (!intOf(d.y, a) || !intOf(d.z, b) || sp < 0 || sp >= stackSize()) return false;
+  if (!intOf(d.y, a) || !intOf(d.z, b) || sp < 0 || sp >= stackSize()) return kGeneral;
   load(m.A, d.y);
   if (d.arith == FastOp::Add) {
     m.A.Number = wrapAdd(a, b);
@@ -486,19 +480,241 @@ MIRABO_INLINE bool FastLoop::loadOpPush(const FastIns& d, std::int32_t i) {
   copyValue(m.stack[static_cast<std::size_t>(sp)], m.A);
   m.SP = sp + 1;
   m.PC = i + 3;
-  return true;
+  return 3;
 }
 
 // LDD A,y; STD A,x
-MIRABO_INLINE bool FastLoop::assign(const FastIns& d, std::int32_t i) {
+MIRABO_INLINE std::int32_t FastLoop::assign(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int64_t at = address(d.x);
-  if (!inStack(at) || !load(m.A, d.y)) return false;
+  if (!inStack(at) || !load(m.A, d.y)) return kGeneral;
   m.CCR = zeroFlag(m.A);
   copyValue(m.stack[static_cast<std::size_t>(at)], m.A);
   m.PC = i + 2;
+  return 2;
+}
+
+// STD reg,slot
+MIRABO_INLINE std::int32_t FastLoop::store(const FastIns& d) {
+  const std::int64_t a = address(d.x);
+  if (!inStack(a)) return kGeneral;
+  TValue& to = m_.stack[static_cast<std::size_t>(a)];
+  if (d.y.kind == RefKind::IntReg) {
+    setInt(to, *d.y.base);
+  } else {
+    copyValue(to, *whole(d.y));
+  }
+  return 1;
+}
+
+// PUSH y
+MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
+  TMachine& m = m_;
+  if (m.SP < 0 || m.SP >= stackSize() || !load(m.stack[static_cast<std::size_t>(m.SP)], d.y)) return kGeneral;
+  ++m.SP;
+  return 1;
+}
+
+// LDD B,A; POP A; ADD|SUB A,B: the right operand of a two-operand
+// expression met the left one saved on the stack (integers).
+MIRABO_INLINE std::int32_t FastLoop::popCombine(const FastIns& d, std::int32_t i) {
+  TMachine& m = m_;
+  const std::int32_t sp = m.SP;
+  if (!m.A.isInt() || sp <= 0 || sp > stackSize()) return kGeneral;
+  const TValue& left = m.stack[static_cast<std::size_t>(sp - 1)];
+  if (!left.isInt()) return kGeneral;
+  copyValue(m.B, m.A);
+  m.SP = sp - 1;
+  copyValue(m.A, left);
+  const std::int32_t a = m.A.Number, b = m.B.Number;
+  if (d.arith == FastOp::Add) {
+    m.A.Number = wrapAdd(a, b);
+    m.CCR = zeroFlag(m.A.Number);
+  } else {
+    m.A.Number = wrapSub(a, b);
+    m.CCR = static_cast<std::uint16_t>((a < b ? kFlagL : 0) | zeroFlag(m.A.Number));
+  }
+  m.PC = i + 3;
+  return 3;
+}
+
+// Chains: a handler followed by the run (or instruction) after it, each
+// part whole or not at all; a chain that stops after its first part
+// leaves PC on the next part, where the loop goes on.
+
+// SAVE x,#n; then a compare run (a routine's entry testing its argument).
+MIRABO_INLINE std::int32_t FastLoop::enterCompare(const FastIns& d, std::int32_t i) {
+  if (save(d) == kGeneral) return kGeneral;
+  const std::int32_t k = compareRun(decodedAt(i + 1), i + 1);
+  if (k == kGeneral) {
+    m_.PC = i + 1;
+    return 1;
+  }
+  return 1 + k;
+}
+
+// PUSH BPP; SAVE CPP,#0; one argument (PUSH y, or LDD; ADD|SUB; PUSH A);
+// PUSH #1; LDD BPP,CPP; CALL t.
+MIRABO_INLINE std::int32_t FastLoop::callWithArgument(const FastIns& d, std::int32_t i) {
+  if (openFrame(d, i) == kGeneral) return kGeneral;
+  const FastIns& argument = decodedAt(i + 2);
+  const std::int32_t k = argument.op == FastOp::Push ? push(argument) : loadOpPush(argument, i + 2);
+  if (k == kGeneral) {
+    m_.PC = i + 2;
+    return 2;
+  }
+  const std::int32_t at = i + 2 + k;
+  if (callRoutine(decodedAt(at), at) == kGeneral) {
+    m_.PC = at;
+    return 2 + k;
+  }
+  return 2 + k + 3;
+}
+
+// REST CPP; POP BPP; PUSH A (a call's value kept for the operator after it).
+MIRABO_INLINE std::int32_t FastLoop::afterCallPush(const FastIns& d, std::int32_t i) {
+  closeFrame(d, i);
+  if (push(decodedAt(i + 2)) == kGeneral) return 2;
+  m_.PC = i + 3;
+  return 3;
+}
+
+// REST CPP; POP BPP; LDD B,A; POP A; ADD|SUB A,B.
+MIRABO_INLINE std::int32_t FastLoop::afterCallCombine(const FastIns& d, std::int32_t i) {
+  closeFrame(d, i);
+  return popCombine(decodedAt(i + 2), i + 2) == kGeneral ? 2 : 5;
+}
+
+// STD A,slot; LDD A,y; REST x; RET (result := ...; the function's exit).
+MIRABO_INLINE std::int32_t FastLoop::storeReturn(const FastIns& d, std::int32_t i) {
+  if (store(d) == kGeneral) return kGeneral;
+  if (returnValue(decodedAt(i + 1)) == kGeneral) {
+    m_.PC = i + 1;
+    return 1;
+  }
+  return 4;
+}
+
+// LDD A,y; STD A,x; JMP t.
+MIRABO_INLINE std::int32_t FastLoop::assignJump(const FastIns& d, std::int32_t i) {
+  if (assign(d, i) == kGeneral) return kGeneral;
+  m_.PC = decodedAt(i + 2).target;
+  return 3;
+}
+
+// REST CPP; POP BPP; PUSH A; then the next call with its argument.
+MIRABO_INLINE std::int32_t FastLoop::pushThenCall(const FastIns& d, std::int32_t i) {
+  if (afterCallPush(d, i) != 3) return 2;
+  m_.PC = i + 3;
+  return 3 + callWithArgument(decodedAt(i + 3), i + 3);
+}
+
+// REST CPP; POP BPP; LDD B,A; POP A; ADD|SUB A,B; STD A,slot; then the
+// function's exit.
+MIRABO_INLINE std::int32_t FastLoop::combineReturn(const FastIns& d, std::int32_t i) {
+  if (afterCallCombine(d, i) != 5) return 2;
+  m_.PC = i + 5;
+  return 5 + storeReturn(decodedAt(i + 5), i + 5);
+}
+
+// After a handler: the general path when it declined, then the fetch
+// counter (events, Stop, single steps) and the self-jump check, counted
+// per instruction as the general loop does. False ends the loop.
+MIRABO_INLINE bool FastLoop::finish(std::int32_t done, std::int32_t i, const Instruction* code) {
+  TMachine& m = m_;
+  if (done == kLeave) return false;
+  if (done == kGeneral) {
+    done = 1;
+    m.PC = i + 1;
+    if (!m.execute(code[i], i)) return false;
+  }
+  if ((m.trap_ -= done) <= 0 && !m.trapped()) return false;
+  if (m.PC == i + done - 1) {
+    m.selfJump_ = true;
+    return false;
+  }
   return true;
 }
+
+// Every handler, in the order of FastOp.
+#define MIRABO_FAST_OPS(X)                                                                         \
+  X(General) X(Nop) X(Brk) X(Jmp) X(Jcc) X(Call) X(Ret) X(Load) X(Store) X(Push) X(Pop) X(Save)   \
+  X(Rest) X(Compare) X(Test) X(SetCond) X(Add) X(Sub) X(Inc) X(Dec) X(Clear) X(CompareBranch)      \
+  X(CompareJump) X(OpenFrame) X(CallRoutine) X(ReturnValue) X(CloseFrame) X(LoadOpPush) X(Assign) \
+  X(AppendInPlace) X(PopCombine) X(EnterCompare) X(CallWithArgument) X(AfterCallPush)                \
+  X(AfterCallCombine) X(StoreReturn) X(AssignJump) X(PushThenCall) X(CombineReturn)
+
+namespace {
+constexpr FastOp kFastOpOrder[] = {
+#define MIRABO_ENTRY(name) FastOp::name,
+    MIRABO_FAST_OPS(MIRABO_ENTRY)
+#undef MIRABO_ENTRY
+};
+constexpr bool inFastOpOrder() {
+  for (std::size_t k = 0; k < std::size(kFastOpOrder); ++k) {
+    if (static_cast<std::size_t>(kFastOpOrder[k]) != k) return false;
+  }
+  return true;
+}
+static_assert(inFastOpOrder(), "MIRABO_FAST_OPS lists every FastOp in order");
+}  // namespace
+
+#if defined(__GNUC__)
+// Threaded dispatch (GCC and Clang): every handler ends with its own
+// fetch and indirect jump, so the processor predicts each handler's
+// successor separately.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+void FastLoop::run() {
+  TMachine& m = m_;
+  const FastIns* const decoded = m.decoded_.data();
+  const Instruction* const code = m.code.data();
+  const std::uint64_t count = m.code.size();
+  static void* const kHandlers[] = {
+#define MIRABO_LABEL(name) &&handle##name,
+      MIRABO_FAST_OPS(MIRABO_LABEL)
+#undef MIRABO_LABEL
+  };
+  std::int32_t i;
+  const FastIns* d;
+  m.startLoop();
+#define MIRABO_DISPATCH()                                                 \
+  i = m.PC;                                                               \
+  if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {        \
+    m.state_ = rsEnded;                                                   \
+    return;                                                               \
+  }                                                                       \
+  d = &decoded[i];                                                        \
+  m.PC = i + 1;                                                           \
+  goto* kHandlers[static_cast<std::size_t>(d->op)];
+  MIRABO_DISPATCH()
+#define MIRABO_HANDLER(name)                                                  \
+  handle##name : if (!finish(step(FastOp::name, *d, i), i, code)) return; \
+  MIRABO_DISPATCH()
+  MIRABO_FAST_OPS(MIRABO_HANDLER)
+#undef MIRABO_HANDLER
+#undef MIRABO_DISPATCH
+}
+#pragma GCC diagnostic pop
+#else
+void FastLoop::run() {
+  TMachine& m = m_;
+  const FastIns* const decoded = m.decoded_.data();
+  const Instruction* const code = m.code.data();
+  const std::uint64_t count = m.code.size();
+  m.startLoop();
+  for (;;) {
+    const std::int32_t i = m.PC;
+    if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {
+      m.state_ = rsEnded;
+      return;
+    }
+    const FastIns& d = decoded[i];
+    m.PC = i + 1;
+    if (!finish(step(d.op, d, i), i, code)) return;
+  }
+}
+#endif
 
 void runDecoded(TMachine& m) { FastLoop(m).run(); }
 

@@ -104,6 +104,7 @@ class Side {
   }
 
   TScript& script() { return script_; }
+  int eventCalls() const { return host_.eventCalls; }
   const TMachine& machine() { return script_.machine(); }
 
  private:
@@ -125,6 +126,7 @@ const Schedule kSchedules[] = {
     {"free run, no line markers", false, 1024, 0, 2, 0},
     {"checks every 3 instructions", true, 3, 0, 2, 0},
     {"stop from the event hook", true, 7, 5, 2, 0},
+    {"stop from the event hook, long runs fit", false, 50, 9, 2, 0},
     {"line by line", true, 1024, 0, 0, 0},
     {"instruction by instruction", false, 1024, 0, 1, 0},
     {"to a breakpoint", true, 5, 0, 2, 4},
@@ -146,6 +148,7 @@ TEST(DecodedRun, CompiledProgramsAgreeWithTheGeneralInterpreter) {
         const std::optional<std::string> fastError = fast.run(s.mode);
         ASSERT_EQ(fastError, general.run(s.mode));
         ASSERT_TRUE(testing::sameMachineState(fast.machine(), general.machine())) << "after run " << runs;
+        ASSERT_EQ(fast.eventCalls(), general.eventCalls());
         failed = fastError.has_value();
       } while (!failed && ++runs < 20000 && !fast.machine().finished());
       // A free run ends, fails or is stopped; the others may pause.

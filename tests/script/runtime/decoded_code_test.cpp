@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <set>
@@ -84,11 +85,30 @@ class ShapedCode {
   std::uint8_t condition() { return static_cast<std::uint8_t>(pick(9)); }
   std::uint8_t step() { return pick(8) == 0 ? static_cast<std::uint8_t>(pick(8)) : 0; }
 
+  // The call sequence, with one argument pushed or computed.
+  void call(std::vector<Instruction>& out) {
+    const OperandPick s = source(), t = source();
+    out.push_back(ins(Op::PUSH, reg(kRegBPP), 0, 0));
+    out.push_back(ins(Op::SAVE, reg(kRegCPP), modeByte(kModeImm, 0), between(0, 2)));
+    if (pick(2)) {
+      out.push_back(ins(Op::PUSH, s.mode, 0, s.arg));
+    } else {
+      out.push_back(ins(Op::LDD, kA, s.mode, s.arg));
+      out.push_back(ins(pick(2) ? Op::ADD : Op::SUB, kA, t.mode, t.arg));
+      out.push_back(ins(Op::PUSH, kA, 0, 0));
+    }
+    out.push_back(ins(Op::PUSH, modeByte(kModeImm, 0), 0, 1));
+    out.push_back(ins(Op::LDD, reg(kRegBPP), reg(kRegCPP), 0));
+    out.push_back(ins(Op::CALL, 0, 0, target()));
+    out.push_back(ins(Op::REST, reg(kRegCPP), 0, 0));
+    out.push_back(ins(Op::POP, reg(kRegBPP), 0, 0));
+  }
+
   // One compiler-shaped snippet appended to `out`.
   void snippet(std::vector<Instruction>& out) {
     const OperandPick s = source(), t = source(), d = slot();
     const Op arith = pick(2) ? Op::ADD : Op::SUB;
-    switch (pick(22)) {
+    switch (pick(23)) {
       case 0:  // a condition: [LDD;] CMP; LDZ; TST; JCC
         if (pick(2)) out.push_back(ins(Op::LDD, kA, s.mode, s.arg));
         out.push_back(ins(Op::CMP, kA, t.mode, t.arg, step()));
@@ -101,17 +121,8 @@ class ShapedCode {
         out.push_back(ins(Op::CMP, pick(4) ? kA : reg(kRegB), t.mode, t.arg));
         out.push_back(ins(Op::JCC, condition(), 0, target()));
         break;
-      case 2:  // the call sequence
-        out.push_back(ins(Op::PUSH, reg(kRegBPP), 0, 0));
-        out.push_back(ins(Op::SAVE, reg(kRegCPP), modeByte(kModeImm, 0), between(0, 2)));
-        out.push_back(ins(Op::LDD, kA, s.mode, s.arg));
-        out.push_back(ins(arith, kA, t.mode, t.arg));
-        out.push_back(ins(Op::PUSH, kA, 0, 0));
-        out.push_back(ins(Op::PUSH, modeByte(kModeImm, 0), 0, 1));
-        out.push_back(ins(Op::LDD, reg(kRegBPP), reg(kRegCPP), 0));
-        out.push_back(ins(Op::CALL, 0, 0, target()));
-        out.push_back(ins(Op::REST, reg(kRegCPP), 0, 0));
-        out.push_back(ins(Op::POP, reg(kRegBPP), 0, 0));
+      case 2:
+        call(out);
         break;
       case 3:  // a routine's entry
         out.push_back(ins(Op::SAVE, reg(pick(3) ? kRegCPP : kRegFPP), modeByte(kModeImm, 0), between(0, 3)));
@@ -177,6 +188,19 @@ class ShapedCode {
       case 20:
         out.push_back(ins(Op::HALT, 0, 0, 0));
         break;
+      case 21:  // result := f(x) op g(y), then the function's exit
+        call(out);
+        out.push_back(ins(Op::PUSH, kA, 0, 0));
+        call(out);
+        out.push_back(ins(Op::LDD, reg(kRegB), kA, 0));
+        out.push_back(ins(Op::POP, kA, 0, 0));
+        out.push_back(ins(arith, kA, reg(kRegB), 0));
+        if (pick(2)) break;
+        out.push_back(ins(Op::STD, kA, modeByte(kModeRegDisp, kRegCPP), 0));
+        out.push_back(ins(Op::LDD, kA, modeByte(kModeRegDisp, kRegCPP), 0));
+        out.push_back(ins(Op::REST, reg(kRegCPP), 0, 0));
+        out.push_back(ins(Op::RET, 0, 0, 0));
+        break;
       default: {  // anything at all
         out.push_back(Instruction{static_cast<std::uint8_t>(pick(52)), static_cast<std::uint8_t>(rng_()),
                                   static_cast<std::uint8_t>(rng_()), static_cast<std::uint8_t>(pick(8)),
@@ -238,7 +262,7 @@ Trial randomTrial(ShapedCode& gen) {
   s.extraSlots = gen.between(0, 4);
   // Sometimes the stack is exactly full, so pushes take the growing path.
   s.stackSlots = gen.pick(3) == 0 ? s.globals + s.extraSlots : 0;
-  static constexpr std::uint32_t kIntervals[] = {1, 2, 3, 5, 16, 64};
+  static constexpr std::uint32_t kIntervals[] = {1, 2, 3, 5, 16, 24};
   s.interval = kIntervals[gen.pick(std::size(kIntervals))];
   s.stopAfterEvents = gen.between(1, 12);
   if (gen.pick(3) == 0) s.breakpoints = {gen.between(1, 6)};
@@ -255,8 +279,10 @@ class Side {
     m_.setHost(&host_);
     m_.eventInterval = s.interval;
     m_.eventPeriodMicros = 0;
+    // Stop after a few event calls, or once a text has grown long (random
+    // code can double a string at every turn of a loop).
     host_.onEvents = [this, stopAfter = s.stopAfterEvents] {
-      if (host_.eventCalls >= stopAfter) m_.stop();
+      if (host_.eventCalls >= stopAfter || longestText() > 4096) m_.stop();
     };
     m_.pool = {"", "x", "12", "abc", " 7 ", "-", "%X%\\n"};
     m_.code = s.code;
@@ -289,6 +315,15 @@ class Side {
   int eventCalls() const { return host_.eventCalls; }
 
  private:
+  std::size_t longestText() const {
+    std::size_t n = std::max(m_.A.Text.size(), m_.B.Text.size());
+    for (const TValue& v : m_.stack) n = std::max(n, v.Text.size());
+    return n;
+  }
+
+ public:
+
+ private:
   testing::RecordingHost host_;
   TMachine m_;
 };
@@ -310,8 +345,8 @@ TEST(DecodedCode, AgreesWithTheGeneralInterpreterOnShapedRandomPrograms) {
       if (fast.machine().finished()) break;
     }
   }
-  // Every handler, and every run of instructions, was decoded somewhere.
-  for (int op = 0; op <= static_cast<int>(FastOp::AppendInPlace); ++op) {
+  // Every handler, run and chain was decoded somewhere.
+  for (int op = 0; op <= static_cast<int>(FastOp::CombineReturn); ++op) {
     EXPECT_TRUE(seen.count(static_cast<FastOp>(op))) << "handler " << op << " never decoded";
   }
 }
