@@ -6,6 +6,8 @@
 // room for all of them, so the event cadence, Stop, single steps, BRK
 // pauses and self-jumps are seen exactly where the general loop sees them.
 
+#include <memory>
+
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/machine.h"
 #include "script/runtime/operand_access.h"
@@ -32,6 +34,11 @@ using detail::wrapSub;
 // machine's registers after it.
 MIRABO_INLINE void clearText(TValue& v) {
   if (!v.Text.empty()) v.Text.clear();
+}
+
+// TValue::isInt, always inlined into the (large) loop.
+MIRABO_INLINE bool isIntKind(const TValue& v) {
+  return v.Kind == kKindInt || static_cast<unsigned>(v.Kind - 7) <= 1;
 }
 
 MIRABO_INLINE void setInt(TValue& v, std::int32_t n) {
@@ -77,12 +84,18 @@ class FastLoop {
  private:
   // A run executes only when the fetch counter has room for all of it.
   MIRABO_INLINE bool room(const FastIns& d) const { return m_.trap_ >= d.length; }
-  MIRABO_INLINE std::int64_t stackSize() const { return static_cast<std::int64_t>(m_.stack.size()); }
+  // Whether slots [0, end) exist (end >= 0); compares bytes, so no
+  // division by the size of a value.
+  MIRABO_INLINE bool fits(std::int64_t end) const {
+    const auto bytes = static_cast<std::uint64_t>(reinterpret_cast<const char*>(std::to_address(m_.stack.end())) -
+                                                  reinterpret_cast<const char*>(m_.stack.data()));
+    return static_cast<std::uint64_t>(end) * sizeof(TValue) <= bytes;
+  }
   MIRABO_INLINE std::int64_t address(const FastRef& r) const { return std::int64_t{*r.base} + r.arg; }
-  MIRABO_INLINE bool inStack(std::int64_t a) const { return a >= 0 && a < stackSize(); }
+  MIRABO_INLINE bool inStack(std::int64_t a) const { return a >= 0 && fits(a + 1); }
   // The number of slot `index` as a register load reads it (0 beyond the stack).
   MIRABO_INLINE std::int32_t slotNumber(std::int32_t index) const {
-    return index < stackSize() ? m_.stack[index].Number : 0;
+    return fits(std::int64_t{index} + 1) ? m_.stack[static_cast<std::size_t>(index)].Number : 0;
   }
 
   MIRABO_INLINE TValue* whole(const FastRef& r) {
@@ -98,7 +111,7 @@ class FastLoop {
       case RefKind::Slot: {
         const std::int64_t a = address(r);
         if (a < 0) return nullptr;
-        return a < stackSize() ? &m_.stack[static_cast<std::size_t>(a)] : &emptyValue();
+        return fits(a + 1) ? &m_.stack[static_cast<std::size_t>(a)] : &emptyValue();
       }
       default: return nullptr;
     }
@@ -112,7 +125,7 @@ class FastLoop {
       case RefKind::IntReg: n = *r.base; return true;
       default: {
         const TValue* v = valueOf(r);
-        if (v == nullptr || !v->isInt()) return false;
+        if (v == nullptr || !isIntKind(*v)) return false;
         n = v->Number;
         return true;
       }
@@ -190,6 +203,18 @@ class FastLoop {
   MIRABO_INLINE std::int32_t assignJump(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t pushThenCall(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t combineReturn(const FastIns& d, std::int32_t i);
+  // Whether a chain that executed `done` instructions, the last at index
+  // `last`, and jumped to `t` may go on with the handler `op` there: t is
+  // inside the code and not `last` itself (a jump to itself ends the run
+  // there), and the fetch counter has room for both parts.
+  bool continues(std::int32_t t, std::int32_t last, std::int32_t done, FastOp op) const {
+    if (t < 0 || t == last || static_cast<std::size_t>(t) + 1 >= m_.decoded_.size()) return false;
+    const FastIns& next = decodedAt(t);
+    return next.op == op && m_.trap_ >= done + next.length;
+  }
+  // The last instruction a chain executed after a jump inside it (for the
+  // self-jump check), or -1 when the chain ran straight on.
+  std::int32_t jumpedLast_ = -1;
   // The decoded instruction at index i (a part of a chain).
   const FastIns& decodedAt(std::int32_t i) const { return m_.decoded_[static_cast<std::size_t>(i)]; }
 
@@ -210,7 +235,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
       if (conditionHolds(d.cond, m.CCR, m.LNK)) m.PC = d.target;
       return 1;
     case FastOp::Call:
-      if (m.SP < 0 || m.SP >= stackSize()) return kGeneral;
+      if (m.SP < 0 || !fits(std::int64_t{m.SP} + 1)) return kGeneral;
       setInt(m.stack[m.SP++], m.PC);
       m.PC = d.target;
       return 1;
@@ -230,7 +255,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Test: {
       // TST against an immediate: Z of an integer, else of an empty text.
       const TValue& a = *whole(d.x);
-      m.CCR = (a.isInt() ? a.Number == 0 : a.Text.empty()) ? kFlagZ : 0;
+      m.CCR = (isIntKind(a) ? a.Number == 0 : a.Text.empty()) ? kFlagZ : 0;
       return 1;
     }
     case FastOp::SetCond: {
@@ -246,7 +271,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Sub: {
       TValue& a = *whole(d.x);
       std::int32_t b;
-      if (!a.isInt() || !intOf(d.y, b)) return kGeneral;
+      if (!isIntKind(a) || !intOf(d.y, b)) return kGeneral;
       if (op == FastOp::Add) {
         a.Number = wrapAdd(a.Number, b);
         m.CCR = zeroFlag(a.Number);
@@ -310,7 +335,7 @@ MIRABO_INLINE std::int32_t FastLoop::loadRegister(const FastIns& d) {
 MIRABO_INLINE std::int32_t FastLoop::pop(const FastIns& d) {
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
-  if (sp <= 0 || sp > stackSize()) return kGeneral;
+  if (sp <= 0 || !fits(sp)) return kGeneral;
   const TValue& top = m.stack[static_cast<std::size_t>(sp - 1)];
   if (d.x.kind == RefKind::Slot) {
     const std::int64_t a = address(d.x);
@@ -332,7 +357,7 @@ MIRABO_INLINE std::int32_t FastLoop::save(const FastIns& d) {
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
   const std::int64_t top = std::int64_t{sp} + 1 + d.target;
-  if (sp < 0 || top > stackSize()) return kGeneral;
+  if (sp < 0 || !fits(top)) return kGeneral;
   setInt(m.stack[static_cast<std::size_t>(sp)], *d.x.base);
   intRegister(d.x) = sp + 1;
   for (std::int64_t j = sp + 1; j < top; ++j) setInt(m.stack[static_cast<std::size_t>(j)], 0);
@@ -351,7 +376,7 @@ MIRABO_INLINE std::int32_t FastLoop::oneOperand(FastOp op, const FastIns& d) {
   } else {
     t = whole(d.x);
   }
-  if (!t->isInt()) return kGeneral;
+  if (!isIntKind(*t)) return kGeneral;
   t->Kind = kKindInt;
   if (op == FastOp::Inc) {
     t->Number = wrapAdd(t->Number, 1);
@@ -369,7 +394,7 @@ MIRABO_INLINE std::int32_t FastLoop::compareRun(const FastIns& d, std::int32_t i
   TMachine& m = m_;
   std::int32_t a, b;
   const bool lead = d.x.kind != RefKind::None;
-  if (lead ? !intOf(d.x, a) : !m.A.isInt()) return kGeneral;
+  if (lead ? !intOf(d.x, a) : !isIntKind(m.A)) return kGeneral;
   if (!lead) a = m.A.Number;
   if (!intOf(d.y, b)) return kGeneral;
   const std::uint16_t flags = compareFlags(a, b);
@@ -413,7 +438,7 @@ MIRABO_INLINE std::int32_t FastLoop::openFrame(const FastIns& d, std::int32_t i)
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
   const std::int64_t top = std::int64_t{sp} + 2 + d.target;
-  if (sp < 0 || top > stackSize()) return kGeneral;
+  if (sp < 0 || !fits(top)) return kGeneral;
   setInt(m.stack[static_cast<std::size_t>(sp)], *d.y.base);
   setInt(m.stack[static_cast<std::size_t>(sp) + 1], *d.x.base);
   intRegister(d.x) = sp + 2;
@@ -427,7 +452,7 @@ MIRABO_INLINE std::int32_t FastLoop::openFrame(const FastIns& d, std::int32_t i)
 MIRABO_INLINE std::int32_t FastLoop::callRoutine(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
-  if (sp < 0 || std::int64_t{sp} + 2 > stackSize()) return kGeneral;
+  if (sp < 0 || !fits(std::int64_t{sp} + 2)) return kGeneral;
   setInt(m.stack[static_cast<std::size_t>(sp)], d.z.kind == RefKind::Imm ? d.z.arg : *d.z.base);
   m.SP = sp + 1;
   const std::int32_t v = *d.y.base;
@@ -468,7 +493,7 @@ MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i
   TMachine& m = m_;
   std::int32_t a, b;
   const std::int32_t sp = m.SP;
-  if (!intOf(d.y, a) || !intOf(d.z, b) || sp < 0 || sp >= stackSize()) return kGeneral;
+  if (!intOf(d.y, a) || !intOf(d.z, b) || sp < 0 || !fits(std::int64_t{sp} + 1)) return kGeneral;
   load(m.A, d.y);
   if (d.arith == FastOp::Add) {
     m.A.Number = wrapAdd(a, b);
@@ -510,7 +535,7 @@ MIRABO_INLINE std::int32_t FastLoop::store(const FastIns& d) {
 // PUSH y
 MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
   TMachine& m = m_;
-  if (m.SP < 0 || m.SP >= stackSize() || !load(m.stack[static_cast<std::size_t>(m.SP)], d.y)) return kGeneral;
+  if (m.SP < 0 || !fits(std::int64_t{m.SP} + 1) || !load(m.stack[static_cast<std::size_t>(m.SP)], d.y)) return kGeneral;
   ++m.SP;
   return 1;
 }
@@ -520,9 +545,9 @@ MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
 MIRABO_INLINE std::int32_t FastLoop::popCombine(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
-  if (!m.A.isInt() || sp <= 0 || sp > stackSize()) return kGeneral;
+  if (!isIntKind(m.A) || sp <= 0 || !fits(sp)) return kGeneral;
   const TValue& left = m.stack[static_cast<std::size_t>(sp - 1)];
-  if (!left.isInt()) return kGeneral;
+  if (!isIntKind(left)) return kGeneral;
   copyValue(m.B, m.A);
   m.SP = sp - 1;
   copyValue(m.A, left);
@@ -550,7 +575,14 @@ MIRABO_INLINE std::int32_t FastLoop::enterCompare(const FastIns& d, std::int32_t
     m_.PC = i + 1;
     return 1;
   }
-  return 1 + k;
+  // A jump to a call (a recursive routine's other case) goes on into it.
+  const std::int32_t done = 1 + k;
+  const std::int32_t t = m_.PC;
+  if (t == i + done || !continues(t, i + done - 1, done, FastOp::CallWithArgument)) return done;
+  const std::int32_t more = callWithArgument(decodedAt(t), t);
+  if (more == kGeneral) return done;
+  jumpedLast_ = t + more - 1;
+  return done + more;
 }
 
 // PUSH BPP; SAVE CPP,#0; one argument (PUSH y, or LDD; ADD|SUB; PUSH A);
@@ -598,8 +630,12 @@ MIRABO_INLINE std::int32_t FastLoop::storeReturn(const FastIns& d, std::int32_t 
 // LDD A,y; STD A,x; JMP t.
 MIRABO_INLINE std::int32_t FastLoop::assignJump(const FastIns& d, std::int32_t i) {
   if (assign(d, i) == kGeneral) return kGeneral;
-  m_.PC = decodedAt(i + 2).target;
-  return 3;
+  const std::int32_t t = decodedAt(i + 2).target;
+  m_.PC = t;
+  // A jump to the function's exit (result := ...; at the end of a branch).
+  if (!continues(t, i + 2, 3, FastOp::ReturnValue) || returnValue(decodedAt(t)) == kGeneral) return 3;
+  jumpedLast_ = t + 2;
+  return 6;
 }
 
 // REST CPP; POP BPP; PUSH A; then the next call with its argument.
@@ -628,8 +664,13 @@ MIRABO_INLINE bool FastLoop::finish(std::int32_t done, std::int32_t i, const Ins
     m.PC = i + 1;
     if (!m.execute(code[i], i)) return false;
   }
+  std::int32_t last = i + done - 1;
+  if (jumpedLast_ >= 0) {
+    last = jumpedLast_;
+    jumpedLast_ = -1;
+  }
   if ((m.trap_ -= done) <= 0 && !m.trapped()) return false;
-  if (m.PC == i + done - 1) {
+  if (m.PC == last) {
     m.selfJump_ = true;
     return false;
   }

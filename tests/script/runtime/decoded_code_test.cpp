@@ -86,7 +86,8 @@ class ShapedCode {
   std::uint8_t step() { return pick(8) == 0 ? static_cast<std::uint8_t>(pick(8)) : 0; }
 
   // The call sequence, with one argument pushed or computed.
-  void call(std::vector<Instruction>& out) {
+  void call(std::vector<Instruction>& out) { call(out, target()); }
+  void call(std::vector<Instruction>& out, std::int32_t routine) {
     const OperandPick s = source(), t = source();
     out.push_back(ins(Op::PUSH, reg(kRegBPP), 0, 0));
     out.push_back(ins(Op::SAVE, reg(kRegCPP), modeByte(kModeImm, 0), between(0, 2)));
@@ -99,16 +100,46 @@ class ShapedCode {
     }
     out.push_back(ins(Op::PUSH, modeByte(kModeImm, 0), 0, 1));
     out.push_back(ins(Op::LDD, reg(kRegBPP), reg(kRegCPP), 0));
-    out.push_back(ins(Op::CALL, 0, 0, target()));
+    out.push_back(ins(Op::CALL, 0, 0, routine));
     out.push_back(ins(Op::REST, reg(kRegCPP), 0, 0));
     out.push_back(ins(Op::POP, reg(kRegBPP), 0, 0));
+  }
+
+  // A recursive function shaped like the compiler's fib:
+  //   IF $0 < k THEN result := $0 ELSE result := f(...) + f(...)
+  void recursiveFunction(std::vector<Instruction>& out) {
+    const auto at = [&] { return static_cast<std::int32_t>(out.size()); };
+    const std::int32_t entry = at();
+    const std::uint8_t argument = modeByte(kModeRegDisp, kRegBPP);
+    const std::uint8_t resultSlot = modeByte(kModeRegDisp, kRegCPP);
+    out.push_back(ins(Op::SAVE, reg(kRegCPP), modeByte(kModeImm, 0), 1));
+    out.push_back(ins(Op::LDD, kA, argument, 0));
+    out.push_back(ins(Op::CMP, kA, modeByte(kModeImm, 0), between(1, 3)));
+    out.push_back(ins(Op::LDZ, kLT, kA, 0));
+    out.push_back(ins(Op::TST, kA, modeByte(kModeImm, 0), -1));
+    out.push_back(ins(Op::JCC, kEQ, 0, entry + 9));
+    out.push_back(ins(Op::LDD, kA, argument, 0));
+    out.push_back(ins(Op::STD, kA, resultSlot, 0));
+    const std::size_t exitJump = out.size();
+    out.push_back(ins(Op::JMP, 0, 0, 0));
+    call(out, entry);
+    out.push_back(ins(Op::PUSH, kA, 0, 0));
+    call(out, entry);
+    out.push_back(ins(Op::LDD, reg(kRegB), kA, 0));
+    out.push_back(ins(Op::POP, kA, 0, 0));
+    out.push_back(ins(Op::ADD, kA, reg(kRegB), 0));
+    out.push_back(ins(Op::STD, kA, resultSlot, 0));
+    out[exitJump].arg = at();
+    out.push_back(ins(Op::LDD, kA, resultSlot, 0));
+    out.push_back(ins(Op::REST, reg(kRegCPP), 0, 0));
+    out.push_back(ins(Op::RET, 0, 0, 0));
   }
 
   // One compiler-shaped snippet appended to `out`.
   void snippet(std::vector<Instruction>& out) {
     const OperandPick s = source(), t = source(), d = slot();
     const Op arith = pick(2) ? Op::ADD : Op::SUB;
-    switch (pick(23)) {
+    switch (pick(24)) {
       case 0:  // a condition: [LDD;] CMP; LDZ; TST; JCC
         if (pick(2)) out.push_back(ins(Op::LDD, kA, s.mode, s.arg));
         out.push_back(ins(Op::CMP, kA, t.mode, t.arg, step()));
@@ -187,6 +218,9 @@ class ShapedCode {
         break;
       case 20:
         out.push_back(ins(Op::HALT, 0, 0, 0));
+        break;
+      case 22:
+        recursiveFunction(out);
         break;
       case 21:  // result := f(x) op g(y), then the function's exit
         call(out);
