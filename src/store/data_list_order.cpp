@@ -173,7 +173,7 @@ std::string TDataList::NormalizeTitle(const std::string& title) const {
   static const std::string kWideSharp = sj("＃"), kWideBlank = sj("　");
   std::string s = title;
   if (const std::size_t at = findSjis(s, kWideSharp); at != std::string::npos)
-    s.replace(at, kWideSharp.size(), "#");
+    s.replace(at, kWideSharp.size(), 1, '#');
   if (startsWithSharp(s)) {
     std::size_t i = 1;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
