@@ -19,6 +19,16 @@ constexpr std::int32_t kZeroRegister = 0;
 
 Op opOf(const Instruction& ins) { return static_cast<Op>(ins.op); }
 
+// Condition c as a table over the flag bits Z and L (see FastIns).
+std::uint8_t conditionTable(std::uint8_t c) {
+  if (c == kFRP || c == kFRZ) return kCondOnLink;
+  std::uint8_t table = 0;
+  for (std::uint16_t zl = 0; zl < 4; ++zl) {
+    if (conditionHolds(c, zl, 0)) table = static_cast<std::uint8_t>(table | (1u << zl));
+  }
+  return table;
+}
+
 class Decoder {
  public:
   explicit Decoder(TMachine& m) : m_(m) {}
@@ -28,6 +38,7 @@ class Decoder {
     for (std::size_t i = 0; i < out.size(); ++i) {
       out[i] = single(m_.code[i]);
       out[i].single = out[i].op;
+      out[i].condTable = conditionTable(out[i].cond);
     }
     // Runs never reach the final instruction, which is never executed.
     for (std::size_t i = 0; i + 1 < out.size(); ++i) fuse(out, i, out.size() - 1 - i);
@@ -219,6 +230,7 @@ class Decoder {
     auto at = [&](std::size_t k) -> const FastIns& { return f[k]; };
     auto setRun = [&](FastIns run, std::size_t length) {
       run.single = d[i].single;
+      run.condTable = conditionTable(run.cond);
       run.length = static_cast<std::uint8_t>(length);
       d[i] = run;
     };

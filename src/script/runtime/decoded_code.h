@@ -87,9 +87,13 @@ struct FastIns {
   FastOp single = FastOp::General;  // the handler for this instruction alone
   std::uint8_t length = 1;          // instructions `op` covers
   std::uint8_t cond = 0;            // JCC / LDZ condition
+  std::uint8_t condTable = 0;       // bit (CCR & 3) set when `cond` holds; kCondOnLink: it tests LNK
   std::uint8_t jump = 0;            // CompareBranch: the JCC's condition
   FastOp arith = FastOp::Add;       // LoadOpPush, PopCombine: Add or Sub
 };
+// condTable value of the conditions that test LNK rather than the flags.
+inline constexpr std::uint8_t kCondOnLink = 0x80;
+
 static_assert(sizeof(FastIns) <= 64, "a decoded instruction fits a cache line");
 
 // Decodes `m.code` (register pointers point into `m`).

@@ -58,9 +58,12 @@ MIRABO_INLINE void copyValue(TValue& to, const TValue& from) {
   }
 }
 
-std::uint16_t zeroFlag(const TValue& v) { return v.isZero() ? kFlagZ : 0; }
-std::uint16_t zeroFlag(std::int32_t n) { return n == 0 ? kFlagZ : 0; }
-std::uint16_t compareFlags(std::int32_t a, std::int32_t b) {
+// TValue::isZero, always inlined.
+MIRABO_INLINE std::uint16_t zeroFlag(const TValue& v) {
+  return (isIntKind(v) ? v.Number == 0 : v.Kind == kKindString && v.Text.empty()) ? kFlagZ : 0;
+}
+MIRABO_INLINE std::uint16_t zeroFlag(std::int32_t n) { return n == 0 ? kFlagZ : 0; }
+MIRABO_INLINE std::uint16_t compareFlags(std::int32_t a, std::int32_t b) {
   return static_cast<std::uint16_t>((a == b ? kFlagZ : 0) | (a < b ? kFlagL : 0));
 }
 
@@ -87,15 +90,32 @@ class FastLoop {
   // Whether slots [0, end) exist (end >= 0); compares bytes, so no
   // division by the size of a value.
   MIRABO_INLINE bool fits(std::int64_t end) const {
-    const auto bytes = static_cast<std::uint64_t>(reinterpret_cast<const char*>(std::to_address(m_.stack.end())) -
-                                                  reinterpret_cast<const char*>(m_.stack.data()));
-    return static_cast<std::uint64_t>(end) * sizeof(TValue) <= bytes;
+    return static_cast<std::uint64_t>(end) * sizeof(TValue) <= stackBytes_;
   }
+  // Only the general path and the host's event handling can resize the
+  // stack; the loop looks at its size again after them.
+  void measureStack() {
+    stack_ = m_.stack.data();
+    stackBytes_ = static_cast<std::uint64_t>(reinterpret_cast<const char*>(std::to_address(m_.stack.end())) -
+                                             reinterpret_cast<const char*>(m_.stack.data()));
+  }
+  std::uint64_t stackBytes_ = 0;
+  TValue* stack_ = nullptr;
   MIRABO_INLINE std::int64_t address(const FastRef& r) const { return std::int64_t{*r.base} + r.arg; }
-  MIRABO_INLINE bool inStack(std::int64_t a) const { return a >= 0 && fits(a + 1); }
+  // Slot a exists (a negative address wraps to a huge one and fails too).
+  MIRABO_INLINE bool inStack(std::int64_t a) const {
+    return static_cast<std::uint64_t>(a) * sizeof(TValue) < stackBytes_;
+  }
   // The number of slot `index` as a register load reads it (0 beyond the stack).
   MIRABO_INLINE std::int32_t slotNumber(std::int32_t index) const {
-    return fits(std::int64_t{index} + 1) ? m_.stack[static_cast<std::size_t>(index)].Number : 0;
+    return inStack(index) ? stack_[index].Number : 0;
+  }
+
+  // Whether d's condition holds for flags `ccr` (the decoded table; the
+  // conditions on LNK look at it).
+  MIRABO_INLINE bool holds(const FastIns& d, std::uint16_t ccr) const {
+    if (d.condTable == kCondOnLink) return conditionHolds(d.cond, ccr, m_.LNK);
+    return (d.condTable >> (ccr & (kFlagZ | kFlagL))) & 1;
   }
 
   MIRABO_INLINE TValue* whole(const FastRef& r) {
@@ -105,36 +125,40 @@ class FastLoop {
   // The value a slot or A/B operand names (the empty value beyond the
   // stack); null for other operands and negative addresses.
   MIRABO_INLINE const TValue* valueOf(const FastRef& r) {
-    switch (r.kind) {
-      case RefKind::RegA: return &m_.A;
-      case RefKind::RegB: return &m_.B;
-      case RefKind::Slot: {
-        const std::int64_t a = address(r);
-        if (a < 0) return nullptr;
-        return fits(a + 1) ? &m_.stack[static_cast<std::size_t>(a)] : &emptyValue();
-      }
-      default: return nullptr;
+    if (r.kind == RefKind::Slot) {
+      const std::int64_t a = address(r);
+      if (inStack(a)) return &stack_[a];
+      return a < 0 ? nullptr : &emptyValue();
     }
+    return r.kind == RefKind::RegA ? &m_.A : r.kind == RefKind::RegB ? &m_.B : nullptr;
   }
 
   // The number of an operand of an integer kind; false for strings and
   // for what the general path must read.
   MIRABO_INLINE bool intOf(const FastRef& r, std::int32_t& n) {
-    switch (r.kind) {
-      case RefKind::Imm: n = r.arg; return true;
-      case RefKind::IntReg: n = *r.base; return true;
-      default: {
-        const TValue* v = valueOf(r);
-        if (v == nullptr || !isIntKind(*v)) return false;
-        n = v->Number;
-        return true;
-      }
+    if (r.kind == RefKind::Imm) {
+      n = r.arg;
+      return true;
     }
+    if (r.kind == RefKind::IntReg) {
+      n = *r.base;
+      return true;
+    }
+    const TValue* v = valueOf(r);
+    if (v == nullptr || !isIntKind(*v)) return false;
+    n = v->Number;
+    return true;
   }
 
   // `to` := the operand's value; false (nothing changed) when the general
   // path must read it.
   MIRABO_INLINE bool load(TValue& to, const FastRef& r) {
+    if (r.kind == RefKind::Slot) {
+      const TValue* v = valueOf(r);
+      if (v == nullptr) return false;
+      copyValue(to, *v);
+      return true;
+    }
     switch (r.kind) {
       case RefKind::Imm: setInt(to, r.arg); return true;
       case RefKind::IntReg: setInt(to, *r.base); return true;
@@ -232,11 +256,11 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
       return m.state_ == rsStep ? kLeave : 1;
     case FastOp::Jmp: m.PC = d.target; return 1;
     case FastOp::Jcc:
-      if (conditionHolds(d.cond, m.CCR, m.LNK)) m.PC = d.target;
+      if (holds(d, m.CCR)) m.PC = d.target;
       return 1;
     case FastOp::Call:
       if (m.SP < 0 || !fits(std::int64_t{m.SP} + 1)) return kGeneral;
-      setInt(m.stack[m.SP++], m.PC);
+      setInt(stack_[m.SP++], m.PC);
       m.PC = d.target;
       return 1;
     case FastOp::Ret: ret(); return 1;
@@ -259,7 +283,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
       return 1;
     }
     case FastOp::SetCond: {
-      const std::int32_t v = conditionHolds(d.cond, m.CCR, m.LNK) ? 1 : 0;
+      const std::int32_t v = holds(d, m.CCR) ? 1 : 0;
       if (TValue* t = whole(d.x)) {
         setInt(*t, v);
       } else {
@@ -336,12 +360,12 @@ MIRABO_INLINE std::int32_t FastLoop::pop(const FastIns& d) {
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
   if (sp <= 0 || !fits(sp)) return kGeneral;
-  const TValue& top = m.stack[static_cast<std::size_t>(sp - 1)];
+  const TValue& top = stack_[sp - 1];
   if (d.x.kind == RefKind::Slot) {
     const std::int64_t a = address(d.x);
     if (!inStack(a)) return kGeneral;
     m.SP = sp - 1;
-    copyValue(m.stack[static_cast<std::size_t>(a)], top);
+    copyValue(stack_[a], top);
   } else if (TValue* to = whole(d.x)) {
     m.SP = sp - 1;
     copyValue(*to, top);
@@ -358,9 +382,9 @@ MIRABO_INLINE std::int32_t FastLoop::save(const FastIns& d) {
   const std::int32_t sp = m.SP;
   const std::int64_t top = std::int64_t{sp} + 1 + d.target;
   if (sp < 0 || !fits(top)) return kGeneral;
-  setInt(m.stack[static_cast<std::size_t>(sp)], *d.x.base);
+  setInt(stack_[sp], *d.x.base);
   intRegister(d.x) = sp + 1;
-  for (std::int64_t j = sp + 1; j < top; ++j) setInt(m.stack[static_cast<std::size_t>(j)], 0);
+  for (std::int64_t j = sp + 1; j < top; ++j) setInt(stack_[j], 0);
   m.SP = static_cast<std::int32_t>(top);
   return 1;
 }
@@ -372,7 +396,7 @@ MIRABO_INLINE std::int32_t FastLoop::oneOperand(FastOp op, const FastIns& d) {
   if (d.x.kind == RefKind::Slot) {
     const std::int64_t a = address(d.x);
     if (!inStack(a)) return kGeneral;
-    t = &m_.stack[static_cast<std::size_t>(a)];
+    t = &stack_[a];
   } else {
     t = whole(d.x);
   }
@@ -402,13 +426,13 @@ MIRABO_INLINE std::int32_t FastLoop::compareRun(const FastIns& d, std::int32_t i
   if (d.op == FastOp::CompareJump) {
     if (lead) load(m.A, d.x);
     m.CCR = flags;
-    if (conditionHolds(d.cond, flags, m.LNK)) m.PC = d.target;
+    if (holds(d, flags)) m.PC = d.target;
     return d.length;
   }
-  const std::int32_t holds = conditionHolds(d.cond, flags, m.LNK) ? 1 : 0;
-  setInt(m.A, holds);
-  m.CCR = zeroFlag(holds);
-  if ((d.jump == kEQ) == (holds == 0)) m.PC = d.target;
+  const std::int32_t result = holds(d, flags) ? 1 : 0;
+  setInt(m.A, result);
+  m.CCR = zeroFlag(result);
+  if ((d.jump == kEQ) == (result == 0)) m.PC = d.target;
   return d.length;
 }
 
@@ -418,7 +442,7 @@ MIRABO_INLINE std::int32_t FastLoop::appendInPlace(const FastIns& d, std::int32_
   TMachine& m = m_;
   const std::int64_t at = address(d.x);
   if (!inStack(at)) return kGeneral;
-  TValue& s = m.stack[static_cast<std::size_t>(at)];
+  TValue& s = stack_[at];
   const TValue* b;
   if (d.y.kind == RefKind::Slot || d.y.kind == RefKind::RegB) {
     b = valueOf(d.y);
@@ -439,10 +463,10 @@ MIRABO_INLINE std::int32_t FastLoop::openFrame(const FastIns& d, std::int32_t i)
   const std::int32_t sp = m.SP;
   const std::int64_t top = std::int64_t{sp} + 2 + d.target;
   if (sp < 0 || !fits(top)) return kGeneral;
-  setInt(m.stack[static_cast<std::size_t>(sp)], *d.y.base);
-  setInt(m.stack[static_cast<std::size_t>(sp) + 1], *d.x.base);
+  setInt(stack_[sp], *d.y.base);
+  setInt(stack_[static_cast<std::size_t>(sp) + 1], *d.x.base);
   intRegister(d.x) = sp + 2;
-  for (std::int64_t j = sp + 2; j < top; ++j) setInt(m.stack[static_cast<std::size_t>(j)], 0);
+  for (std::int64_t j = sp + 2; j < top; ++j) setInt(stack_[j], 0);
   m.SP = static_cast<std::int32_t>(top);
   m.PC = i + 2;
   return 2;
@@ -453,12 +477,12 @@ MIRABO_INLINE std::int32_t FastLoop::callRoutine(const FastIns& d, std::int32_t 
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
   if (sp < 0 || !fits(std::int64_t{sp} + 2)) return kGeneral;
-  setInt(m.stack[static_cast<std::size_t>(sp)], d.z.kind == RefKind::Imm ? d.z.arg : *d.z.base);
+  setInt(stack_[sp], d.z.kind == RefKind::Imm ? d.z.arg : *d.z.base);
   m.SP = sp + 1;
   const std::int32_t v = *d.y.base;
   intRegister(d.x) = v;
   m.CCR = zeroFlag(v);
-  setInt(m.stack[static_cast<std::size_t>(sp) + 1], i + 3);
+  setInt(stack_[static_cast<std::size_t>(sp) + 1], i + 3);
   m.SP = sp + 2;
   m.PC = d.target;
   return 3;
@@ -502,7 +526,7 @@ MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i
     m.A.Number = wrapSub(a, b);
     m.CCR = static_cast<std::uint16_t>((a < b ? kFlagL : 0) | zeroFlag(m.A.Number));
   }
-  copyValue(m.stack[static_cast<std::size_t>(sp)], m.A);
+  copyValue(stack_[sp], m.A);
   m.SP = sp + 1;
   m.PC = i + 3;
   return 3;
@@ -514,7 +538,7 @@ MIRABO_INLINE std::int32_t FastLoop::assign(const FastIns& d, std::int32_t i) {
   const std::int64_t at = address(d.x);
   if (!inStack(at) || !load(m.A, d.y)) return kGeneral;
   m.CCR = zeroFlag(m.A);
-  copyValue(m.stack[static_cast<std::size_t>(at)], m.A);
+  copyValue(stack_[at], m.A);
   m.PC = i + 2;
   return 2;
 }
@@ -523,7 +547,7 @@ MIRABO_INLINE std::int32_t FastLoop::assign(const FastIns& d, std::int32_t i) {
 MIRABO_INLINE std::int32_t FastLoop::store(const FastIns& d) {
   const std::int64_t a = address(d.x);
   if (!inStack(a)) return kGeneral;
-  TValue& to = m_.stack[static_cast<std::size_t>(a)];
+  TValue& to = stack_[a];
   if (d.y.kind == RefKind::IntReg) {
     setInt(to, *d.y.base);
   } else {
@@ -535,7 +559,7 @@ MIRABO_INLINE std::int32_t FastLoop::store(const FastIns& d) {
 // PUSH y
 MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
   TMachine& m = m_;
-  if (m.SP < 0 || !fits(std::int64_t{m.SP} + 1) || !load(m.stack[static_cast<std::size_t>(m.SP)], d.y)) return kGeneral;
+  if (m.SP < 0 || !fits(std::int64_t{m.SP} + 1) || !load(stack_[m.SP], d.y)) return kGeneral;
   ++m.SP;
   return 1;
 }
@@ -546,7 +570,7 @@ MIRABO_INLINE std::int32_t FastLoop::popCombine(const FastIns& d, std::int32_t i
   TMachine& m = m_;
   const std::int32_t sp = m.SP;
   if (!isIntKind(m.A) || sp <= 0 || !fits(sp)) return kGeneral;
-  const TValue& left = m.stack[static_cast<std::size_t>(sp - 1)];
+  const TValue& left = stack_[sp - 1];
   if (!isIntKind(left)) return kGeneral;
   copyValue(m.B, m.A);
   m.SP = sp - 1;
@@ -662,14 +686,20 @@ MIRABO_INLINE bool FastLoop::finish(std::int32_t done, std::int32_t i, const Ins
   if (done == kGeneral) {
     done = 1;
     m.PC = i + 1;
-    if (!m.execute(code[i], i)) return false;
+    const bool goOn = m.execute(code[i], i);
+    measureStack();
+    if (!goOn) return false;
   }
   std::int32_t last = i + done - 1;
   if (jumpedLast_ >= 0) {
     last = jumpedLast_;
     jumpedLast_ = -1;
   }
-  if ((m.trap_ -= done) <= 0 && !m.trapped()) return false;
+  if ((m.trap_ -= done) <= 0) {
+    const bool goOn = m.trapped();
+    measureStack();
+    if (!goOn) return false;
+  }
   if (m.PC == last) {
     m.selfJump_ = true;
     return false;
@@ -719,6 +749,7 @@ void FastLoop::run() {
   std::int32_t i;
   const FastIns* d;
   m.startLoop();
+  measureStack();
 #define MIRABO_DISPATCH()                                                 \
   i = m.PC;                                                               \
   if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {        \
@@ -744,6 +775,7 @@ void FastLoop::run() {
   const Instruction* const code = m.code.data();
   const std::uint64_t count = m.code.size();
   m.startLoop();
+  measureStack();
   for (;;) {
     const std::int32_t i = m.PC;
     if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {
