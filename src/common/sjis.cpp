@@ -39,17 +39,23 @@ std::string mapSingles(std::string_view s, F f) {
 bool equalsNoCase(std::string_view a, std::string_view b);
 
 namespace {
+// Searches character by character from `i`, which is a character boundary.
 template <bool NoCase>
-std::size_t findImpl(std::string_view hay, std::string_view needle, std::size_t from) {
-  if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
-  std::size_t i = 0;
-  while (i < from && i < hay.size()) i = nextChar(hay, i);
+std::size_t findFromBoundary(std::string_view hay, std::string_view needle, std::size_t i) {
   for (; i + needle.size() <= hay.size(); i = nextChar(hay, i)) {
     if (NoCase ? equalsNoCase(hay.substr(i, needle.size()), needle)
                : hay.substr(i, needle.size()) == needle)
       return i;
   }
   return std::string_view::npos;
+}
+
+template <bool NoCase>
+std::size_t findImpl(std::string_view hay, std::string_view needle, std::size_t from) {
+  if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
+  std::size_t i = 0;
+  while (i < from && i < hay.size()) i = nextChar(hay, i);
+  return findFromBoundary<NoCase>(hay, needle, i);
 }
 }  // namespace
 
@@ -58,6 +64,11 @@ std::string asciiLower(std::string_view s) { return mapSingles(s, lowerAscii); }
 
 std::size_t findNoCase(std::string_view hay, std::string_view needle, std::size_t from) {
   return findImpl<true>(hay, needle, from);
+}
+std::size_t findNoCaseFrom(std::string_view hay, std::string_view needle, std::size_t from) {
+  if (from > hay.size()) return std::string_view::npos;
+  if (needle.empty()) return from;
+  return findFromBoundary<true>(hay, needle, from);
 }
 std::size_t findSjis(std::string_view hay, std::string_view needle, std::size_t from) {
   if (needle.empty()) return findImpl<false>(hay, needle, from);

@@ -36,6 +36,17 @@ std::string asciiLower(std::string_view s);
 // Case-insensitive (ASCII letters) byte search that never matches from a
 // trail byte; returns npos when not found.
 std::size_t findNoCase(std::string_view hay, std::string_view needle, std::size_t from = 0);
+// findNoCase from `from`, which must be a character boundary (see
+// boundaryAfter for the end of an earlier match). Runs in time linear in
+// the searched part, so a loop over every match stays linear overall.
+std::size_t findNoCaseFrom(std::string_view hay, std::string_view needle, std::size_t from);
+// The first character boundary at or after `p`, walking from `boundary`
+// (a boundary not after p): where to search on after a match that began
+// at `boundary` and may end inside a double-byte character.
+inline std::size_t boundaryAfter(std::string_view s, std::size_t boundary, std::size_t p) {
+  while (boundary < p) boundary = nextChar(s, boundary);
+  return boundary;
+}
 // Case-sensitive search that never matches from a trail byte.
 std::size_t findSjis(std::string_view hay, std::string_view needle, std::size_t from = 0);
 

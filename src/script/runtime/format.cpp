@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/sjis.h"
+#include "script/runtime/text_limit.h"
 
 namespace mirabo::script {
 namespace {
@@ -35,6 +36,7 @@ std::string converted(const Conversion& s, const TValue* v) {
 }
 
 void appendPadded(std::string& out, const Conversion& s, std::string body) {
+  checkTextGrowth(out.size(), std::max(body.size(), s.width));
   if (body.size() >= s.width) {
     out += body;
   } else if (s.left) {

@@ -15,7 +15,7 @@ namespace mirabo::script {
 // fail with the conversion error); "%s" of an integer writes its decimal
 // form. Any other letter after "%" gives nothing. A conversion with no value
 // left writes the empty text (padded to its width). Widths are capped at
-// 65536.
+// 65536. A result longer than kMaxTextBytes ends the run (text_limit.h).
 std::string formatValues(std::string_view format, const std::vector<TValue>& values);
 
 }  // namespace mirabo::script

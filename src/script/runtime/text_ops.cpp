@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/sjis.h"
+#include "script/runtime/text_limit.h"
 
 namespace mirabo::script {
 
@@ -30,11 +31,13 @@ std::string replaceText(std::string_view text, std::string_view from, std::strin
                         bool all) {
   if (from.empty()) return std::string(text);
   std::string out;
-  std::size_t done = 0;
-  for (std::size_t at; (at = findNoCase(text, from, done)) != std::string_view::npos;) {
+  std::size_t done = 0, next = 0;  // copied up to `done`; search on from `next`
+  for (std::size_t at; (at = findNoCaseFrom(text, from, next)) != std::string_view::npos;) {
+    checkTextGrowth(out.size(), at - done + to.size());
     out.append(text.substr(done, at - done));
     out.append(to);
     done = at + from.size();
+    next = boundaryAfter(text, at, done);
     if (!all) break;
   }
   out.append(text.substr(done));

@@ -21,7 +21,8 @@ std::string deleteText(std::string_view text, std::int32_t pos, std::int32_t cou
 std::int32_t textPos(std::string_view needle, std::string_view text);
 
 // REPLACE: `from` replaced by `to`, ASCII letters compared without regard
-// to case; every occurrence when `all`, else the first.
+// to case; every occurrence when `all`, else the first. A result longer
+// than kMaxTextBytes ends the run (text_limit.h).
 std::string replaceText(std::string_view text, std::string_view from, std::string_view to,
                         bool all);
 

@@ -10,6 +10,7 @@
 
 #include "common/sjis.h"
 #include "script/runtime/instruction.h"
+#include "script/runtime/text_limit.h"
 #include "script/runtime/value.h"
 
 namespace mirabo::script {
@@ -50,10 +51,11 @@ inline void removeAllNoCase(std::string& text, std::string_view what) {
   if (what.empty()) return;
   const std::string needle(what);  // `what` may view `text` itself
   std::string out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = findNoCase(text, needle, from)) != std::string::npos;
-       from = at + needle.size()) {
+  std::size_t from = 0, next = 0;  // copied up to `from`; search on from `next`
+  for (std::size_t at; (at = findNoCaseFrom(text, needle, next)) != std::string::npos;) {
     out.append(text, from, at - from);
+    from = at + needle.size();
+    next = boundaryAfter(text, at, from);
   }
   if (from == 0) return;
   out.append(text, from, std::string::npos);
@@ -91,7 +93,11 @@ inline void integerOp(TValue& a, const TValue& b, std::uint16_t& flags) {
 template <Op op>
 inline void stringOp(TValue& a, const TValue& b, std::uint16_t& flags) {
   a.toStr();
-  if constexpr (op == Op::ADD) a.Text.append(TextOf(b).view());
+  if constexpr (op == Op::ADD) {
+    const TextOf tail(b);
+    checkTextGrowth(a.Text.size(), tail.view().size());
+    a.Text.append(tail.view());
+  }
   if constexpr (op == Op::SUB) removeAllNoCase(a.Text, TextOf(b).view());
   flags = a.Text.empty() ? kFlagZ : 0;
 }

@@ -41,6 +41,10 @@ TEST(TextOps, ReplaceFirstOrAllIgnoringCase) {
   EXPECT_EQ(replaceText("abc", "", "x", true), "abc");
   EXPECT_EQ(replaceText(sj("アa"), "A", "z", true), sj("アz"));
   EXPECT_EQ(replaceText(sj("ＮＨＫ総合"), sj("総合"), "G", true), sj("ＮＨＫG"));
+  // A match may end inside "ア" (0x83 0x41); the search goes on from the
+  // next character, and the trail byte is kept.
+  EXPECT_EQ(replaceText("x\x83" "Ax\x83" "A", "x\x83", "-", true), "-A-A");
+  EXPECT_EQ(replaceText("x\x83" "AA", "A", "-", true), "x\x83" "A-");
 }
 
 TEST(TextOps, TrimTakesIdeographicSpaces) {
