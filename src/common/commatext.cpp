@@ -12,7 +12,9 @@ bool needsQuotes(std::string_view item) {
     const auto b = static_cast<unsigned char>(c);
     if (b <= 0x20 || c == kQuote || c == ',') return true;
   }
-  return false;
+  // A bare item ending in a lone lead byte would take the comma after it
+  // as its trail byte when read back; the quoted form ends at the quote.
+  return !item.empty() && isLeadByte(item.back()) && !isTrailAt(item, item.size() - 1);
 }
 
 // A byte between items that is skipped (NUL is the end, not a blank).

@@ -28,6 +28,11 @@ TEST(CommaText, Writing) {
       {{"tab\t", "\x01"}, "\"tab\t\",\"\x01\""},
       {{std::string("nul\0x", 5)}, std::string("\"nul\0x\"", 7)},
       {{sj("ソ表"), "x"}, sj("ソ表") + ",x"},  // trail byte 0x5C needs no quotes
+      // A lone lead byte at the end is quoted, or the comma would read as
+      // its trail byte; a whole double-byte character at the end is not.
+      {{"a\x96", "b"}, "\"a\x96\",b"},
+      {{sj("ア") + "\x96", "b"}, "\"" + sj("ア") + "\x96\",b"},
+      {{sj("ソ"), "b"}, sj("ソ") + ",b"},
   };
   for (const Case& c : cases) EXPECT_EQ(toCommaText(c.items), c.line) << c.line;
 }
@@ -76,6 +81,11 @@ std::string randomText(std::mt19937& rng) {
   const int n = static_cast<int>(rng() % 6);
   for (int i = 0; i < n; ++i) s += pieces[rng() % std::size(pieces)];
   return s;
+}
+
+TEST(CommaText, ItemsEndingInALoneLeadByteReadBack) {
+  for (const List& items : {List{"\x96", "0", "x"}, List{"a\x81", "b"}, List{"\x96\x96\x96", "c"}})
+    EXPECT_EQ(fromCommaText(toCommaText(items)), items) << toCommaText(items);
 }
 
 TEST(CommaText, RoundTripsListsWhoseLastItemIsNotEmpty) {
