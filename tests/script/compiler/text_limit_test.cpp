@@ -1,4 +1,4 @@
-// A script that keeps doubling a text ends with an error at the text limit
+// A script that keeps doubling (or multiplying) a text ends with an error at the text limit
 // instead of exhausting memory; the text it had stays as it was.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ const Case kCases[] = {
     {"concatenation, decoded loop", "s := s + s", true},
     {"concatenation, general loop", "s := s + s", false},
     {"append of a copy", "BEGIN t := s; s := s + t END", true},
-    {"REPLACE of one character by two", "s := REPLACE(s, 'x', 'xx', 1)", true},
+    {"REPLACE of every character by the whole text", "s := REPLACE(s, 'x', s, 1)", true},
     {"FMTSTR of the text twice", "s := FMTSTR('%s%s', s, s)", true},
 };
 
@@ -30,7 +30,7 @@ TEST(TextLimit, DoublingATextEndsTheRunAtTheLimit) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TScript script;
-    script.CompileText(std::string("SCRIPT grow; VAR s, t, i;\r\nBEGIN\r\n  s := 'x';\r\n"
+    script.CompileText(std::string("SCRIPT grow; VAR s, t, i;\r\nBEGIN\r\n  s := 'xx';\r\n"
                                    "  FOR i := 1 TO 40 DO ") +
                        c.statement + ";\r\nEND.\r\n");
     script.machine().useDecodedCode = c.decoded;
@@ -43,7 +43,7 @@ TEST(TextLimit, DoublingATextEndsTheRunAtTheLimit) {
     }
     const std::size_t kept = script.GetVar("s").size();
     EXPECT_LE(kept, kMaxTextBytes);
-    EXPECT_GT(kept, kMaxTextBytes / 4);
+    EXPECT_GE(kept, std::size_t{65536});  // it grew until the step that failed
   }
 }
 
