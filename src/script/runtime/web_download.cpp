@@ -14,13 +14,13 @@ std::string downloadSegment(std::string_view address) {
   std::string_view segment = path.substr(path.rfind('/') + 1);  // npos + 1 == 0
   // "\" separates folders too once the name reaches the file system; it is
   // only a separator where it is not the trail byte of a double-byte
-  // character.
-  for (std::size_t i = segment.size(); i-- > 0;) {
-    if (segment[i] == '\\' && !isTrailAt(segment, i)) {
-      segment = segment.substr(i + 1);
-      break;
-    }
+  // character. One pass forward finds the last one (a backward search
+  // would walk from the start for every trail byte 0x5C it meets).
+  std::size_t after = 0;
+  for (std::size_t i = 0; i < segment.size(); i = nextChar(segment, i)) {
+    if (segment[i] == '\\') after = i + 1;
   }
+  segment.remove_prefix(after);
   if (segment == "." || segment == "..") return {};
   return std::string(segment);
 }
