@@ -3,13 +3,15 @@
 // doubling a text (s := s + s in a loop, or REPLACE of a character by two)
 // would otherwise exhaust memory within a few dozen instructions and take
 // the whole program down; past the limit the run ends with an error
-// instead, like a stack that overflows.
+// instead, like a stack that overflows. 64 MiB is far beyond any page or
+// listing a script handles, and keeps the peak of a runaway doubling (old
+// text, new text and its spare capacity) near 200 MB.
 
 #include <cstddef>
 
 namespace mirabo::script {
 
-inline constexpr std::size_t kMaxTextBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
 
 // Ends the run with "文字列が長すぎます" and the sizes.
 [[noreturn]] void throwTextTooLong(std::size_t bytes);
