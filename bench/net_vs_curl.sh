@@ -8,6 +8,7 @@
 # build in build/bench (see README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/local_nginx.sh
 BENCH=build/bench/bench/bench_net
 [ -x "$BENCH" ] || { echo "build $BENCH first (README: Benchmarks)" >&2; exit 1; }
 
@@ -44,18 +45,7 @@ open(f"{work}/page.utf8", "wb").write(big.encode())
 open(f"{work}/page.euc", "wb").write((meta + big).encode("euc_jp", "replace"))
 PY
 
-cat > "$work/nginx.conf" <<CONF
-worker_processes 1;
-pid $work/nginx.pid;
-error_log $work/error.log;
-events { worker_connections 256; }
-http {
-  access_log off;
-  server { listen 127.0.0.1:$port; root $work/www; }
-}
-CONF
-chmod -R a+rX "$work"
-nginx -c "$work/nginx.conf" -p "$work"
+start_nginx "$work" "$port" "$work/www"
 sleep 0.3
 url="http://127.0.0.1:$port/page.html"
 

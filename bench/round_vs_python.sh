@@ -13,6 +13,7 @@
 # Needs: ./scripts/deps.sh --bench (nginx-light); builds build/release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/local_nginx.sh
 RUNS=${RUNS:-5}
 CHANNELS=${CHANNELS:-60}
 
@@ -37,18 +38,7 @@ base="http://127.0.0.1:$port/"
 python3 bench/make_round_site.py "$work/www" "$CHANNELS"
 if command -v nginx >/dev/null; then
   server=nginx
-  cat > "$work/nginx.conf" <<CONF
-worker_processes 1;
-pid $work/nginx.pid;
-error_log $work/error.log;
-events { worker_connections 256; }
-http {
-  access_log off;
-  server { listen 127.0.0.1:$port; root $work/www; }
-}
-CONF
-  chmod -R a+rX "$work"
-  nginx -c "$work/nginx.conf" -p "$work"
+  start_nginx "$work" "$port" "$work/www"
 else
   server="python3 -m http.server"
   python3 -m http.server --bind 127.0.0.1 --directory "$work/www" "$port" >/dev/null 2>&1 &

@@ -21,23 +21,12 @@
 #include "net/internet_share.h"
 #include "net/tiehttp.h"
 #include "support/temp_dir.h"
+#include "support/test_server.h"
 
 extern char** environ;
 
 namespace mirabo::net {
 namespace {
-
-int freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 bool accepts(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -62,7 +51,7 @@ pid_t spawn(std::vector<std::string> args) {
 // A TLS server answering HTTP with a self-signed certificate for 127.0.0.1.
 class SelfSignedServer {
  public:
-  SelfSignedServer() : port_(freePort()) {
+  SelfSignedServer() : port_(test::unusedLoopbackPort()) {
     const std::string key = (dir_.path() / "key.pem").string();
     const std::string cert = (dir_.path() / "cert.pem").string();
     const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "

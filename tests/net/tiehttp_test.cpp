@@ -226,15 +226,7 @@ TEST_F(TiehttpTest, SlowButSteadyTransferOutlivesTheTimeoutAndShowsProgress) {
 }
 
 TEST_F(TiehttpTest, ConnectionFailuresNameTheLibraryError) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  const int closedPort = ntohs(addr.sin_port);
-  ::close(fd);
+  const int closedPort = test::unusedLoopbackPort();
   EXPECT_EQ(errorOf([&] { http.Get("http://127.0.0.1:" + std::to_string(closedPort) + "/"); }),
             "wininet error # 12029 : (Cannot connect)");
   EXPECT_EQ(errorOf([&] { http.Get("http://no-such-host.invalid/"); }),

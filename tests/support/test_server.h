@@ -26,6 +26,10 @@ struct TestRequest {
 
 class TestServer;
 
+// A port on 127.0.0.1 that nothing listens on right now (bound, read and
+// closed again): for servers started elsewhere and for refused connections.
+int unusedLoopbackPort();
+
 class Connection {
  public:
   Connection(int fd, TestServer& server) : fd_(fd), server_(server) {}
