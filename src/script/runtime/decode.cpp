@@ -49,13 +49,14 @@ class Decoder {
 
  private:
   // The number an address register contributes (modes 5 to 7), or null
-  // for SMR, which is 16 bits wide.
+  // for SMR, which is 16 bits wide, and for SPP, which the fast loop keeps
+  // to itself while it runs.
   const std::int32_t* addressRegister(std::uint8_t r) const {
     switch (r & 15) {
       case kRegA: return &m_.A.Number;
       case kRegB: return &m_.B.Number;
       case kRegIX: return &m_.IX;
-      case kRegSPP: return &m_.SP;
+      case kRegSPP: return nullptr;
       case kRegCPP: return &m_.CP;
       case kRegBPP: return &m_.BP;
       case kRegFPP: return &m_.FP;
@@ -66,13 +67,15 @@ class Decoder {
   }
 
   // A register read as a whole value (mode 4), or None for the string
-  // registers and SMR.
+  // registers, SMR and SPP.
   FastRef registerRef(std::uint8_t r) const {
     r &= 15;
     if (r == kRegA) return FastRef{nullptr, 0, RefKind::RegA};
     if (r == kRegB) return FastRef{nullptr, 0, RefKind::RegB};
     if (r >= kRegURL && r <= kRegSMR) return {};
-    return FastRef{addressRegister(r), 0, RefKind::IntReg};
+    const std::int32_t* base = addressRegister(r);
+    if (base == nullptr) return {};
+    return FastRef{base, 0, RefKind::IntReg};
   }
 
   // A register that can be written as a whole value (A, B) or a number.
@@ -106,7 +109,7 @@ class Decoder {
   static bool decoded(const FastRef& r) { return r.kind != RefKind::None; }
   static bool isWhole(const FastRef& r) { return r.kind == RefKind::RegA || r.kind == RefKind::RegB; }
   bool isWritableInt(const FastRef& r) const {
-    return r.kind == RefKind::IntReg && r.base != &kZeroRegister && r.base != &m_.SP;
+    return r.kind == RefKind::IntReg && r.base != &kZeroRegister;
   }
 
   static FastIns make(FastOp op, FastRef x = {}, FastRef y = {}) {

@@ -68,7 +68,7 @@ MIRABO_INLINE std::uint16_t compareFlags(std::int32_t a, std::int32_t b) {
 }
 
 // Destination integer registers are decoded only for real registers.
-std::int32_t& intRegister(const FastRef& r) { return *const_cast<std::int32_t*>(r.base); }
+MIRABO_INLINE std::int32_t& intRegister(const FastRef& r) { return *const_cast<std::int32_t*>(r.base); }
 
 // What a handler did: left the loop at once (BRK in step mode), declined
 // (the general path executes the instruction), or executed that many
@@ -80,31 +80,60 @@ constexpr std::int32_t kGeneral = 0;
 
 class FastLoop {
  public:
-  explicit FastLoop(TMachine& m) : m_(m) {}
-
-  void run();
+  // Runs the machine from PC until the loop ends (the machine's loop).
+  static void run(TMachine& m);
 
  private:
-  // A run executes only when the fetch counter has room for all of it.
-  MIRABO_INLINE bool room(const FastIns& d) const { return m_.trap_ >= d.length; }
-  // Whether slots [0, end) exist (end >= 0); compares bytes, so no
-  // division by the size of a value.
-  MIRABO_INLINE bool fits(std::int64_t end) const {
-    return static_cast<std::uint64_t>(end) * sizeof(TValue) <= stackBytes_;
+  explicit FastLoop(TMachine& m) : m_(m) {}
+
+  // PC, SP, CCR and the fetch counter live in the loop (a local object,
+  // so the compiler keeps them in host registers) and go back to the
+  // machine whenever anything else may look at them: the general path,
+  // the host's events, the loop's end and an exception. No decoded
+  // operand addresses through SP (the decoder leaves those to the general
+  // path), and PC and CCR read as zero, so nothing reads them behind the
+  // loop's back.
+  std::int32_t pc_ = 0;
+  std::int32_t sp_ = 0;
+  std::int32_t trap_ = 0;
+  std::uint16_t ccr_ = 0;
+  bool handedBack_ = false;  // the machine holds the current state
+  MIRABO_INLINE void takeState() {
+    pc_ = m_.PC;
+    sp_ = m_.SP;
+    ccr_ = m_.CCR;
+    trap_ = m_.trap_;
+    measureStack();
+    handedBack_ = false;
   }
+  MIRABO_INLINE void handBack() {
+    m_.PC = pc_;
+    m_.SP = sp_;
+    m_.CCR = ccr_;
+    m_.trap_ = trap_;
+    handedBack_ = true;
+  }
+  // The loop's end: the state goes back to the machine.
+  MIRABO_INLINE void leave() {
+    if (!handedBack_) handBack();
+  }
+
+  // A run executes only when the fetch counter has room for all of it.
+  MIRABO_INLINE bool room(const FastIns& d) const { return trap_ >= d.length; }
+  // Whether slots [0, end) exist (end >= 0).
+  MIRABO_INLINE bool fits(std::int64_t end) const { return static_cast<std::uint64_t>(end) <= stackSlots_; }
   // Only the general path and the host's event handling can resize the
   // stack; the loop looks at its size again after them.
-  void measureStack() {
+  MIRABO_INLINE void measureStack() {
     stack_ = m_.stack.data();
-    stackBytes_ = static_cast<std::uint64_t>(reinterpret_cast<const char*>(std::to_address(m_.stack.end())) -
-                                             reinterpret_cast<const char*>(m_.stack.data()));
+    stackSlots_ = m_.stack.size();
   }
-  std::uint64_t stackBytes_ = 0;
+  std::uint64_t stackSlots_ = 0;
   TValue* stack_ = nullptr;
   MIRABO_INLINE std::int64_t address(const FastRef& r) const { return std::int64_t{*r.base} + r.arg; }
   // Slot a exists (a negative address wraps to a huge one and fails too).
   MIRABO_INLINE bool inStack(std::int64_t a) const {
-    return static_cast<std::uint64_t>(a) * sizeof(TValue) < stackBytes_;
+    return static_cast<std::uint64_t>(a) < stackSlots_;
   }
   // The number of slot `index` as a register load reads it (0 beyond the stack).
   MIRABO_INLINE std::int32_t slotNumber(std::int32_t index) const {
@@ -184,21 +213,21 @@ class FastLoop {
   MIRABO_INLINE void restore(const FastRef& reg) {
     const std::int32_t sp = *reg.base;
     if (sp <= 0) {
-      m_.SP = 0;
+      sp_ = 0;
       intRegister(reg) = 0;
     } else {
-      m_.SP = sp - 1;
+      sp_ = sp - 1;
       intRegister(reg) = slotNumber(sp - 1);
     }
   }
 
   MIRABO_INLINE void ret() {
-    if (m_.SP <= 0) {
-      m_.SP = 0;
-      m_.PC = 0;
+    if (sp_ <= 0) {
+      sp_ = 0;
+      pc_ = 0;
     } else {
-      --m_.SP;
-      m_.PC = slotNumber(m_.SP);
+      --sp_;
+      pc_ = slotNumber(sp_);
     }
   }
 
@@ -231,18 +260,20 @@ class FastLoop {
   // `last`, and jumped to `t` may go on with the handler `op` there: t is
   // inside the code and not `last` itself (a jump to itself ends the run
   // there), and the fetch counter has room for both parts.
-  bool continues(std::int32_t t, std::int32_t last, std::int32_t done, FastOp op) const {
-    if (t < 0 || t == last || static_cast<std::size_t>(t) + 1 >= m_.decoded_.size()) return false;
+  MIRABO_INLINE bool continues(std::int32_t t, std::int32_t last, std::int32_t done, FastOp op) const {
+    if (t < 0 || t == last || static_cast<std::uint64_t>(t) + 1 >= decodedCount_) return false;
     const FastIns& next = decodedAt(t);
-    return next.op == op && m_.trap_ >= done + next.length;
+    return next.op == op && trap_ >= done + next.length;
   }
   // The last instruction a chain executed after a jump inside it (for the
   // self-jump check), or -1 when the chain ran straight on.
   std::int32_t jumpedLast_ = -1;
   // The decoded instruction at index i (a part of a chain).
-  const FastIns& decodedAt(std::int32_t i) const { return m_.decoded_[static_cast<std::size_t>(i)]; }
+  MIRABO_INLINE const FastIns& decodedAt(std::int32_t i) const { return decoded_[i]; }
 
   TMachine& m_;
+  const FastIns* const decoded_ = m_.decoded_.data();
+  const std::uint64_t decodedCount_ = m_.decoded_.size();
 };
 
 // The handler `op` on the decoded instruction `d` at index i. With a
@@ -254,14 +285,14 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Brk:
       m.line_ = d.target;
       return m.state_ == rsStep ? kLeave : 1;
-    case FastOp::Jmp: m.PC = d.target; return 1;
+    case FastOp::Jmp: pc_ = d.target; return 1;
     case FastOp::Jcc:
-      if (holds(d, m.CCR)) m.PC = d.target;
+      if (holds(d, ccr_)) pc_ = d.target;
       return 1;
     case FastOp::Call:
-      if (m.SP < 0 || !fits(std::int64_t{m.SP} + 1)) return kGeneral;
-      setInt(stack_[m.SP++], m.PC);
-      m.PC = d.target;
+      if (sp_ < 0 || !fits(std::int64_t{sp_} + 1)) return kGeneral;
+      setInt(stack_[sp_++], pc_);
+      pc_ = d.target;
       return 1;
     case FastOp::Ret: ret(); return 1;
     case FastOp::Load: return loadRegister(d);
@@ -273,17 +304,17 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Compare: {
       std::int32_t a, b;
       if (!intOf(d.x, a) || !intOf(d.y, b)) return kGeneral;
-      m.CCR = compareFlags(a, b);
+      ccr_ = compareFlags(a, b);
       return 1;
     }
     case FastOp::Test: {
       // TST against an immediate: Z of an integer, else of an empty text.
       const TValue& a = *whole(d.x);
-      m.CCR = (isIntKind(a) ? a.Number == 0 : a.Text.empty()) ? kFlagZ : 0;
+      ccr_ = (isIntKind(a) ? a.Number == 0 : a.Text.empty()) ? kFlagZ : 0;
       return 1;
     }
     case FastOp::SetCond: {
-      const std::int32_t v = holds(d, m.CCR) ? 1 : 0;
+      const std::int32_t v = holds(d, ccr_) ? 1 : 0;
       if (TValue* t = whole(d.x)) {
         setInt(*t, v);
       } else {
@@ -298,11 +329,11 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
       if (!isIntKind(a) || !intOf(d.y, b)) return kGeneral;
       if (op == FastOp::Add) {
         a.Number = wrapAdd(a.Number, b);
-        m.CCR = zeroFlag(a.Number);
+        ccr_ = zeroFlag(a.Number);
       } else {
         const std::uint16_t less = a.Number < b ? kFlagL : 0;
         a.Number = wrapSub(a.Number, b);
-        m.CCR = static_cast<std::uint16_t>(less | zeroFlag(a.Number));
+        ccr_ = static_cast<std::uint16_t>(less | zeroFlag(a.Number));
       }
       return 1;
     }
@@ -336,7 +367,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
 MIRABO_INLINE std::int32_t FastLoop::loadRegister(const FastIns& d) {
   if (TValue* to = whole(d.x)) {
     if (!load(*to, d.y)) return kGeneral;
-    m_.CCR = zeroFlag(*to);
+    ccr_ = zeroFlag(*to);
     return 1;
   }
   std::int32_t n;
@@ -351,26 +382,25 @@ MIRABO_INLINE std::int32_t FastLoop::loadRegister(const FastIns& d) {
     z = zeroFlag(*v);
   }
   intRegister(d.x) = n;
-  m_.CCR = z;
+  ccr_ = z;
   return 1;
 }
 
 // POP: the destination is located before SP moves.
 MIRABO_INLINE std::int32_t FastLoop::pop(const FastIns& d) {
-  TMachine& m = m_;
-  const std::int32_t sp = m.SP;
+  const std::int32_t sp = sp_;
   if (sp <= 0 || !fits(sp)) return kGeneral;
   const TValue& top = stack_[sp - 1];
   if (d.x.kind == RefKind::Slot) {
     const std::int64_t a = address(d.x);
     if (!inStack(a)) return kGeneral;
-    m.SP = sp - 1;
+    sp_ = sp - 1;
     copyValue(stack_[a], top);
   } else if (TValue* to = whole(d.x)) {
-    m.SP = sp - 1;
+    sp_ = sp - 1;
     copyValue(*to, top);
   } else {
-    m.SP = sp - 1;
+    sp_ = sp - 1;
     intRegister(d.x) = top.Number;
   }
   return 1;
@@ -378,14 +408,13 @@ MIRABO_INLINE std::int32_t FastLoop::pop(const FastIns& d) {
 
 // SAVE reg, #n: push reg; reg := SP; n fresh slots.
 MIRABO_INLINE std::int32_t FastLoop::save(const FastIns& d) {
-  TMachine& m = m_;
-  const std::int32_t sp = m.SP;
+  const std::int32_t sp = sp_;
   const std::int64_t top = std::int64_t{sp} + 1 + d.target;
   if (sp < 0 || !fits(top)) return kGeneral;
   setInt(stack_[sp], *d.x.base);
   intRegister(d.x) = sp + 1;
   for (std::int64_t j = sp + 1; j < top; ++j) setInt(stack_[j], 0);
-  m.SP = static_cast<std::int32_t>(top);
+  sp_ = static_cast<std::int32_t>(top);
   return 1;
 }
 
@@ -408,7 +437,7 @@ MIRABO_INLINE std::int32_t FastLoop::oneOperand(FastOp op, const FastIns& d) {
     t->Number = wrapSub(t->Number, 1);
   } else {
     t->Number = 0;
-    m_.CCR = kFlagZ;
+    ccr_ = kFlagZ;
   }
   return 1;
 }
@@ -422,17 +451,17 @@ MIRABO_INLINE std::int32_t FastLoop::compareRun(const FastIns& d, std::int32_t i
   if (!lead) a = m.A.Number;
   if (!intOf(d.y, b)) return kGeneral;
   const std::uint16_t flags = compareFlags(a, b);
-  m.PC = i + d.length;
+  pc_ = i + d.length;
   if (d.op == FastOp::CompareJump) {
     if (lead) load(m.A, d.x);
-    m.CCR = flags;
-    if (holds(d, flags)) m.PC = d.target;
+    ccr_ = flags;
+    if (holds(d, flags)) pc_ = d.target;
     return d.length;
   }
   const std::int32_t result = holds(d, flags) ? 1 : 0;
   setInt(m.A, result);
-  m.CCR = zeroFlag(result);
-  if ((d.jump == kEQ) == (result == 0)) m.PC = d.target;
+  ccr_ = zeroFlag(result);
+  if ((d.jump == kEQ) == (result == 0)) pc_ = d.target;
   return d.length;
 }
 
@@ -451,47 +480,47 @@ MIRABO_INLINE std::int32_t FastLoop::appendInPlace(const FastIns& d, std::int32_
     load(m.scratchB_, d.y);
     b = &m.scratchB_;
   }
-  applyTwoOperand<Op::ADD>(s, *b, m.CCR);
+  std::uint16_t flags;  // a local: the loop's own state never escapes it
+  applyTwoOperand<Op::ADD>(s, *b, flags);
+  ccr_ = flags;
   copyValue(m.A, s);
-  m.PC = i + 3;
+  pc_ = i + 3;
   return 3;
 }
 
 // PUSH y; SAVE x,#n
 MIRABO_INLINE std::int32_t FastLoop::openFrame(const FastIns& d, std::int32_t i) {
-  TMachine& m = m_;
-  const std::int32_t sp = m.SP;
+  const std::int32_t sp = sp_;
   const std::int64_t top = std::int64_t{sp} + 2 + d.target;
   if (sp < 0 || !fits(top)) return kGeneral;
   setInt(stack_[sp], *d.y.base);
   setInt(stack_[static_cast<std::size_t>(sp) + 1], *d.x.base);
   intRegister(d.x) = sp + 2;
   for (std::int64_t j = sp + 2; j < top; ++j) setInt(stack_[j], 0);
-  m.SP = static_cast<std::int32_t>(top);
-  m.PC = i + 2;
+  sp_ = static_cast<std::int32_t>(top);
+  pc_ = i + 2;
   return 2;
 }
 
 // PUSH z; LDD x,y; CALL t
 MIRABO_INLINE std::int32_t FastLoop::callRoutine(const FastIns& d, std::int32_t i) {
-  TMachine& m = m_;
-  const std::int32_t sp = m.SP;
+  const std::int32_t sp = sp_;
   if (sp < 0 || !fits(std::int64_t{sp} + 2)) return kGeneral;
   setInt(stack_[sp], d.z.kind == RefKind::Imm ? d.z.arg : *d.z.base);
-  m.SP = sp + 1;
+  sp_ = sp + 1;
   const std::int32_t v = *d.y.base;
   intRegister(d.x) = v;
-  m.CCR = zeroFlag(v);
+  ccr_ = zeroFlag(v);
   setInt(stack_[static_cast<std::size_t>(sp) + 1], i + 3);
-  m.SP = sp + 2;
-  m.PC = d.target;
+  sp_ = sp + 2;
+  pc_ = d.target;
   return 3;
 }
 
 // LDD A,y; REST x; RET
 MIRABO_INLINE std::int32_t FastLoop::returnValue(const FastIns& d) {
   if (!load(m_.A, d.y)) return kGeneral;
-  m_.CCR = zeroFlag(m_.A);
+  ccr_ = zeroFlag(m_.A);
   restore(d.x);
   ret();
   return 3;
@@ -499,16 +528,15 @@ MIRABO_INLINE std::int32_t FastLoop::returnValue(const FastIns& d) {
 
 // REST x; POP y
 MIRABO_INLINE std::int32_t FastLoop::closeFrame(const FastIns& d, std::int32_t i) {
-  TMachine& m = m_;
   restore(d.x);
-  if (m.SP <= 0) {
-    m.SP = 0;
+  if (sp_ <= 0) {
+    sp_ = 0;
     intRegister(d.y) = 0;
   } else {
-    --m.SP;
-    intRegister(d.y) = slotNumber(m.SP);
+    --sp_;
+    intRegister(d.y) = slotNumber(sp_);
   }
-  m.PC = i + 2;
+  pc_ = i + 2;
   return 2;
 }
 
@@ -516,19 +544,19 @@ MIRABO_INLINE std::int32_t FastLoop::closeFrame(const FastIns& d, std::int32_t i
 MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   std::int32_t a, b;
-  const std::int32_t sp = m.SP;
+  const std::int32_t sp = sp_;
   if (!intOf(d.y, a) || !intOf(d.z, b) || sp < 0 || !fits(std::int64_t{sp} + 1)) return kGeneral;
   load(m.A, d.y);
   if (d.arith == FastOp::Add) {
     m.A.Number = wrapAdd(a, b);
-    m.CCR = zeroFlag(m.A.Number);
+    ccr_ = zeroFlag(m.A.Number);
   } else {
     m.A.Number = wrapSub(a, b);
-    m.CCR = static_cast<std::uint16_t>((a < b ? kFlagL : 0) | zeroFlag(m.A.Number));
+    ccr_ = static_cast<std::uint16_t>((a < b ? kFlagL : 0) | zeroFlag(m.A.Number));
   }
   copyValue(stack_[sp], m.A);
-  m.SP = sp + 1;
-  m.PC = i + 3;
+  sp_ = sp + 1;
+  pc_ = i + 3;
   return 3;
 }
 
@@ -537,9 +565,9 @@ MIRABO_INLINE std::int32_t FastLoop::assign(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int64_t at = address(d.x);
   if (!inStack(at) || !load(m.A, d.y)) return kGeneral;
-  m.CCR = zeroFlag(m.A);
+  ccr_ = zeroFlag(m.A);
   copyValue(stack_[at], m.A);
-  m.PC = i + 2;
+  pc_ = i + 2;
   return 2;
 }
 
@@ -558,9 +586,8 @@ MIRABO_INLINE std::int32_t FastLoop::store(const FastIns& d) {
 
 // PUSH y
 MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
-  TMachine& m = m_;
-  if (m.SP < 0 || !fits(std::int64_t{m.SP} + 1) || !load(stack_[m.SP], d.y)) return kGeneral;
-  ++m.SP;
+  if (sp_ < 0 || !fits(std::int64_t{sp_} + 1) || !load(stack_[sp_], d.y)) return kGeneral;
+  ++sp_;
   return 1;
 }
 
@@ -568,22 +595,22 @@ MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
 // expression met the left one saved on the stack (integers).
 MIRABO_INLINE std::int32_t FastLoop::popCombine(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
-  const std::int32_t sp = m.SP;
+  const std::int32_t sp = sp_;
   if (!isIntKind(m.A) || sp <= 0 || !fits(sp)) return kGeneral;
   const TValue& left = stack_[sp - 1];
   if (!isIntKind(left)) return kGeneral;
   copyValue(m.B, m.A);
-  m.SP = sp - 1;
+  sp_ = sp - 1;
   copyValue(m.A, left);
   const std::int32_t a = m.A.Number, b = m.B.Number;
   if (d.arith == FastOp::Add) {
     m.A.Number = wrapAdd(a, b);
-    m.CCR = zeroFlag(m.A.Number);
+    ccr_ = zeroFlag(m.A.Number);
   } else {
     m.A.Number = wrapSub(a, b);
-    m.CCR = static_cast<std::uint16_t>((a < b ? kFlagL : 0) | zeroFlag(m.A.Number));
+    ccr_ = static_cast<std::uint16_t>((a < b ? kFlagL : 0) | zeroFlag(m.A.Number));
   }
-  m.PC = i + 3;
+  pc_ = i + 3;
   return 3;
 }
 
@@ -596,12 +623,12 @@ MIRABO_INLINE std::int32_t FastLoop::enterCompare(const FastIns& d, std::int32_t
   if (save(d) == kGeneral) return kGeneral;
   const std::int32_t k = compareRun(decodedAt(i + 1), i + 1);
   if (k == kGeneral) {
-    m_.PC = i + 1;
+    pc_ = i + 1;
     return 1;
   }
   // A jump to a call (a recursive routine's other case) goes on into it.
   const std::int32_t done = 1 + k;
-  const std::int32_t t = m_.PC;
+  const std::int32_t t = pc_;
   if (t == i + done || !continues(t, i + done - 1, done, FastOp::CallWithArgument)) return done;
   const std::int32_t more = callWithArgument(decodedAt(t), t);
   if (more == kGeneral) return done;
@@ -616,12 +643,12 @@ MIRABO_INLINE std::int32_t FastLoop::callWithArgument(const FastIns& d, std::int
   const FastIns& argument = decodedAt(i + 2);
   const std::int32_t k = argument.op == FastOp::Push ? push(argument) : loadOpPush(argument, i + 2);
   if (k == kGeneral) {
-    m_.PC = i + 2;
+    pc_ = i + 2;
     return 2;
   }
   const std::int32_t at = i + 2 + k;
   if (callRoutine(decodedAt(at), at) == kGeneral) {
-    m_.PC = at;
+    pc_ = at;
     return 2 + k;
   }
   return 2 + k + 3;
@@ -631,7 +658,7 @@ MIRABO_INLINE std::int32_t FastLoop::callWithArgument(const FastIns& d, std::int
 MIRABO_INLINE std::int32_t FastLoop::afterCallPush(const FastIns& d, std::int32_t i) {
   closeFrame(d, i);
   if (push(decodedAt(i + 2)) == kGeneral) return 2;
-  m_.PC = i + 3;
+  pc_ = i + 3;
   return 3;
 }
 
@@ -645,7 +672,7 @@ MIRABO_INLINE std::int32_t FastLoop::afterCallCombine(const FastIns& d, std::int
 MIRABO_INLINE std::int32_t FastLoop::storeReturn(const FastIns& d, std::int32_t i) {
   if (store(d) == kGeneral) return kGeneral;
   if (returnValue(decodedAt(i + 1)) == kGeneral) {
-    m_.PC = i + 1;
+    pc_ = i + 1;
     return 1;
   }
   return 4;
@@ -655,7 +682,7 @@ MIRABO_INLINE std::int32_t FastLoop::storeReturn(const FastIns& d, std::int32_t 
 MIRABO_INLINE std::int32_t FastLoop::assignJump(const FastIns& d, std::int32_t i) {
   if (assign(d, i) == kGeneral) return kGeneral;
   const std::int32_t t = decodedAt(i + 2).target;
-  m_.PC = t;
+  pc_ = t;
   // A jump to the function's exit (result := ...; at the end of a branch).
   if (!continues(t, i + 2, 3, FastOp::ReturnValue) || returnValue(decodedAt(t)) == kGeneral) return 3;
   jumpedLast_ = t + 2;
@@ -665,7 +692,7 @@ MIRABO_INLINE std::int32_t FastLoop::assignJump(const FastIns& d, std::int32_t i
 // REST CPP; POP BPP; PUSH A; then the next call with its argument.
 MIRABO_INLINE std::int32_t FastLoop::pushThenCall(const FastIns& d, std::int32_t i) {
   if (afterCallPush(d, i) != 3) return 2;
-  m_.PC = i + 3;
+  pc_ = i + 3;
   return 3 + callWithArgument(decodedAt(i + 3), i + 3);
 }
 
@@ -673,7 +700,7 @@ MIRABO_INLINE std::int32_t FastLoop::pushThenCall(const FastIns& d, std::int32_t
 // function's exit.
 MIRABO_INLINE std::int32_t FastLoop::combineReturn(const FastIns& d, std::int32_t i) {
   if (afterCallCombine(d, i) != 5) return 2;
-  m_.PC = i + 5;
+  pc_ = i + 5;
   return 5 + storeReturn(decodedAt(i + 5), i + 5);
 }
 
@@ -685,9 +712,10 @@ MIRABO_INLINE bool FastLoop::finish(std::int32_t done, std::int32_t i, const Ins
   if (done == kLeave) return false;
   if (done == kGeneral) {
     done = 1;
-    m.PC = i + 1;
+    pc_ = i + 1;
+    handBack();
     const bool goOn = m.execute(code[i], i);
-    measureStack();
+    takeState();
     if (!goOn) return false;
   }
   std::int32_t last = i + done - 1;
@@ -695,12 +723,13 @@ MIRABO_INLINE bool FastLoop::finish(std::int32_t done, std::int32_t i, const Ins
     last = jumpedLast_;
     jumpedLast_ = -1;
   }
-  if ((m.trap_ -= done) <= 0) {
+  if ((trap_ -= done) <= 0) {
+    handBack();
     const bool goOn = m.trapped();
-    measureStack();
+    takeState();
     if (!goOn) return false;
   }
-  if (m.PC == last) {
+  if (pc_ == last) {
     m.selfJump_ = true;
     return false;
   }
@@ -736,8 +765,7 @@ static_assert(inFastOpOrder(), "MIRABO_FAST_OPS lists every FastOp in order");
 // successor separately.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-void FastLoop::run() {
-  TMachine& m = m_;
+void FastLoop::run(TMachine& m) {
   const FastIns* const decoded = m.decoded_.data();
   const Instruction* const code = m.code.data();
   const std::uint64_t count = m.code.size();
@@ -749,46 +777,60 @@ void FastLoop::run() {
   std::int32_t i;
   const FastIns* d;
   m.startLoop();
-  measureStack();
-#define MIRABO_DISPATCH()                                                 \
-  i = m.PC;                                                               \
-  if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {        \
-    m.state_ = rsEnded;                                                   \
-    return;                                                               \
-  }                                                                       \
-  d = &decoded[i];                                                        \
-  m.PC = i + 1;                                                           \
+  FastLoop f(m);
+  f.takeState();
+  try {
+#define MIRABO_DISPATCH()                                                   \
+  i = f.pc_;                                                                \
+  if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {          \
+    m.state_ = rsEnded;                                                     \
+    goto leave;                                                             \
+  }                                                                         \
+  d = &decoded[i];                                                          \
+  f.pc_ = i + 1;                                                            \
   goto* kHandlers[static_cast<std::size_t>(d->op)];
+    MIRABO_DISPATCH()
+#define MIRABO_HANDLER(name)                                                            \
+  handle##name : if (!f.finish(f.step(FastOp::name, *d, i), i, code)) goto leave; \
   MIRABO_DISPATCH()
-#define MIRABO_HANDLER(name)                                                  \
-  handle##name : if (!finish(step(FastOp::name, *d, i), i, code)) return; \
-  MIRABO_DISPATCH()
-  MIRABO_FAST_OPS(MIRABO_HANDLER)
+    MIRABO_FAST_OPS(MIRABO_HANDLER)
 #undef MIRABO_HANDLER
 #undef MIRABO_DISPATCH
+  } catch (...) {
+    f.leave();
+    throw;
+  }
+leave:
+  f.leave();
 }
 #pragma GCC diagnostic pop
 #else
-void FastLoop::run() {
-  TMachine& m = m_;
+void FastLoop::run(TMachine& m) {
   const FastIns* const decoded = m.decoded_.data();
   const Instruction* const code = m.code.data();
   const std::uint64_t count = m.code.size();
   m.startLoop();
-  measureStack();
-  for (;;) {
-    const std::int32_t i = m.PC;
-    if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {
-      m.state_ = rsEnded;
-      return;
+  FastLoop f(m);
+  f.takeState();
+  try {
+    for (;;) {
+      const std::int32_t i = f.pc_;
+      if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {
+        m.state_ = rsEnded;
+        break;
+      }
+      const FastIns& d = decoded[i];
+      f.pc_ = i + 1;
+      if (!f.finish(f.step(d.op, d, i), i, code)) break;
     }
-    const FastIns& d = decoded[i];
-    m.PC = i + 1;
-    if (!finish(step(d.op, d, i), i, code)) return;
+  } catch (...) {
+    f.leave();
+    throw;
   }
+  f.leave();
 }
 #endif
 
-void runDecoded(TMachine& m) { FastLoop(m).run(); }
+void runDecoded(TMachine& m) { FastLoop::run(m); }
 
 }  // namespace mirabo::script
