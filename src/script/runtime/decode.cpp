@@ -94,7 +94,7 @@ class Decoder {
       case kModeSlot:
         if (arg < 0) return {};
         return FastRef{&kZeroRegister, arg, RefKind::Slot};
-      case kModeImm: return FastRef{nullptr, arg, RefKind::Imm};
+      case kModeImm: return FastRef{&kZeroRegister, arg, RefKind::Imm};
       case kModePool: return FastRef{nullptr, arg, RefKind::Pool};
       case kModeReg: return registerRef(regOf(mb));
       case kModeRegDisp: {
@@ -107,6 +107,9 @@ class Decoder {
   }
 
   static bool decoded(const FastRef& r) { return r.kind != RefKind::None; }
+  static bool sameSlot(const FastRef& a, const FastRef& b) {
+    return a.kind == RefKind::Slot && b.kind == RefKind::Slot && a.base == b.base && a.arg == b.arg;
+  }
   static bool isWhole(const FastRef& r) { return r.kind == RefKind::RegA || r.kind == RefKind::RegB; }
   bool isWritableInt(const FastRef& r) const {
     return r.kind == RefKind::IntReg && r.base != &kZeroRegister;
@@ -335,8 +338,16 @@ class Decoder {
       if (opAt(i + 5) == FastOp::StoreReturn) return become(FastOp::CombineReturn, 9);
       return become(FastOp::AfterCallCombine, 5);
     }
-    if (f.op == FastOp::Store && opAt(i + 1) == FastOp::ReturnValue) return become(FastOp::StoreReturn, 4);
-    if (f.op == FastOp::Assign && opAt(i + 2) == FastOp::Jmp) return become(FastOp::AssignJump, 3);
+    if (f.op == FastOp::Store && opAt(i + 1) == FastOp::ReturnValue) {
+      f.returnKeepsA = f.y.kind == RefKind::RegA && sameSlot(f.x, d[i + 1].y);
+      return become(FastOp::StoreReturn, 4);
+    }
+    if (f.op == FastOp::Assign && opAt(i + 2) == FastOp::Jmp) {
+      const std::int32_t t = d[i + 2].target;
+      f.returnKeepsA = t >= 0 && static_cast<std::size_t>(t) < n && d[static_cast<std::size_t>(t)].op == FastOp::ReturnValue &&
+                       sameSlot(f.x, d[static_cast<std::size_t>(t)].y);
+      return become(FastOp::AssignJump, 3);
+    }
   }
 
   TMachine& m_;

@@ -61,19 +61,20 @@ enum class FastOp : std::uint8_t {
   CombineReturn,     // AfterCallCombine; StoreReturn (result := ... + g(y))
 };
 
-// Where a decoded operand lives.
+// Where a decoded operand lives. The two number kinds come first: both
+// read as *base + arg, so one comparison tells a number from a value.
 enum class RefKind : std::uint8_t {
-  None,    // not decoded (the general path handles it)
-  Imm,     // the integer `arg`
-  Pool,    // pool entry `arg`, unexpanded
+  Imm,     // the integer `arg` (base: the zero register)
+  IntReg,  // an integer register, *base (writable unless it is the zero)
   Slot,    // slot [*base + arg]
   RegA,    // register A (a whole value)
   RegB,    // register B
-  IntReg,  // an integer register, *base (writable unless it is the zero)
+  Pool,    // pool entry `arg`, unexpanded
+  None,    // not decoded (the general path handles it)
 };
 
 struct FastRef {
-  const std::int32_t* base = nullptr;  // Slot: the register added to arg
+  const std::int32_t* base = nullptr;  // Imm, IntReg, Slot: the register added to arg
   std::int32_t arg = 0;
   RefKind kind = RefKind::None;
 };
@@ -90,6 +91,9 @@ struct FastIns {
   std::uint8_t condTable = 0;       // bit (CCR & 3) set when `cond` holds; kCondOnLink: it tests LNK
   std::uint8_t jump = 0;            // CompareBranch: the JCC's condition
   FastOp arith = FastOp::Add;       // LoadOpPush, PopCombine: Add or Sub
+  // StoreReturn, AssignJump: the return's load reads back the slot just
+  // stored from A, so A already holds it.
+  bool returnKeepsA = false;
 };
 // condTable value of the conditions that test LNK rather than the flags.
 inline constexpr std::uint8_t kCondOnLink = 0x80;

@@ -33,13 +33,19 @@ using detail::wrapSub;
 // none, and skipping the store keeps the compiler from reloading the
 // machine's registers after it.
 MIRABO_INLINE void clearText(TValue& v) {
-  if (!v.Text.empty()) v.Text.clear();
+  if (!v.Text.empty()) [[unlikely]] v.Text.clear();
 }
 
 // TValue::isInt, always inlined into the (large) loop.
 MIRABO_INLINE bool isIntKind(const TValue& v) {
   return v.Kind == kKindInt || static_cast<unsigned>(v.Kind - 7) <= 1;
 }
+
+// The integer kind the machine itself makes. The handlers' fast cases take
+// only this one: kinds 7 and 8 (integers as well, but never made here) go
+// the general way, which is exact for them, and one comparison is cheaper
+// than three.
+MIRABO_INLINE bool isPlainInt(const TValue& v) { return v.Kind == kKindInt; }
 
 MIRABO_INLINE void setInt(TValue& v, std::int32_t n) {
   v.Kind = kKindInt;
@@ -49,7 +55,7 @@ MIRABO_INLINE void setInt(TValue& v, std::int32_t n) {
 
 // A value copy that skips the string copy when there is no text.
 MIRABO_INLINE void copyValue(TValue& to, const TValue& from) {
-  if (from.Text.empty()) {
+  if (from.Text.empty()) [[likely]] {
     clearText(to);
     to.Kind = from.Kind;
     to.Number = from.Number;
@@ -60,6 +66,7 @@ MIRABO_INLINE void copyValue(TValue& to, const TValue& from) {
 
 // TValue::isZero, always inlined.
 MIRABO_INLINE std::uint16_t zeroFlag(const TValue& v) {
+  if (isPlainInt(v)) [[likely]] return v.Number == 0 ? kFlagZ : 0;
   return (isIntKind(v) ? v.Number == 0 : v.Kind == kKindString && v.Text.empty()) ? kFlagZ : 0;
 }
 MIRABO_INLINE std::uint16_t zeroFlag(std::int32_t n) { return n == 0 ? kFlagZ : 0; }
@@ -162,19 +169,19 @@ class FastLoop {
     return r.kind == RefKind::RegA ? &m_.A : r.kind == RefKind::RegB ? &m_.B : nullptr;
   }
 
+  // An immediate or integer register operand (see RefKind).
+  MIRABO_INLINE static bool isNumber(const FastRef& r) { return r.kind <= RefKind::IntReg; }
+  MIRABO_INLINE static std::int32_t numberOf(const FastRef& r) { return wrapAdd(*r.base, r.arg); }
+
   // The number of an operand of an integer kind; false for strings and
   // for what the general path must read.
   MIRABO_INLINE bool intOf(const FastRef& r, std::int32_t& n) {
-    if (r.kind == RefKind::Imm) {
-      n = r.arg;
-      return true;
-    }
-    if (r.kind == RefKind::IntReg) {
-      n = *r.base;
+    if (isNumber(r)) {
+      n = numberOf(r);
       return true;
     }
     const TValue* v = valueOf(r);
-    if (v == nullptr || !isIntKind(*v)) return false;
+    if (v == nullptr || !isPlainInt(*v)) return false;
     n = v->Number;
     return true;
   }
@@ -182,6 +189,10 @@ class FastLoop {
   // `to` := the operand's value; false (nothing changed) when the general
   // path must read it.
   MIRABO_INLINE bool load(TValue& to, const FastRef& r) {
+    if (isNumber(r)) {
+      setInt(to, numberOf(r));
+      return true;
+    }
     if (r.kind == RefKind::Slot) {
       const TValue* v = valueOf(r);
       if (v == nullptr) return false;
@@ -189,8 +200,6 @@ class FastLoop {
       return true;
     }
     switch (r.kind) {
-      case RefKind::Imm: setInt(to, r.arg); return true;
-      case RefKind::IntReg: setInt(to, *r.base); return true;
       case RefKind::Pool:
         to.Kind = kKindString;
         to.Number = 0;
@@ -241,7 +250,7 @@ class FastLoop {
   MIRABO_INLINE std::int32_t appendInPlace(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t openFrame(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t callRoutine(const FastIns& d, std::int32_t i);
-  MIRABO_INLINE std::int32_t returnValue(const FastIns& d);
+  MIRABO_INLINE std::int32_t returnValue(const FastIns& d, bool keepA = false);
   MIRABO_INLINE std::int32_t closeFrame(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t loadOpPush(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t assign(const FastIns& d, std::int32_t i);
@@ -290,7 +299,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
       if (holds(d, ccr_)) pc_ = d.target;
       return 1;
     case FastOp::Call:
-      if (sp_ < 0 || !fits(std::int64_t{sp_} + 1)) return kGeneral;
+      if (sp_ < 0 || !fits(std::int64_t{sp_} + 1)) [[unlikely]] return kGeneral;
       setInt(stack_[sp_++], pc_);
       pc_ = d.target;
       return 1;
@@ -303,7 +312,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Rest: restore(d.x); return 1;
     case FastOp::Compare: {
       std::int32_t a, b;
-      if (!intOf(d.x, a) || !intOf(d.y, b)) return kGeneral;
+      if (!intOf(d.x, a) || !intOf(d.y, b)) [[unlikely]] return kGeneral;
       ccr_ = compareFlags(a, b);
       return 1;
     }
@@ -326,7 +335,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Sub: {
       TValue& a = *whole(d.x);
       std::int32_t b;
-      if (!isIntKind(a) || !intOf(d.y, b)) return kGeneral;
+      if (!isPlainInt(a) || !intOf(d.y, b)) [[unlikely]] return kGeneral;
       if (op == FastOp::Add) {
         a.Number = wrapAdd(a.Number, b);
         ccr_ = zeroFlag(a.Number);
@@ -366,18 +375,18 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
 // LDD into A or B (the whole value) or into an integer register.
 MIRABO_INLINE std::int32_t FastLoop::loadRegister(const FastIns& d) {
   if (TValue* to = whole(d.x)) {
-    if (!load(*to, d.y)) return kGeneral;
+    if (!load(*to, d.y)) [[unlikely]] return kGeneral;
     ccr_ = zeroFlag(*to);
     return 1;
   }
   std::int32_t n;
   std::uint16_t z;
-  if (d.y.kind == RefKind::Imm || d.y.kind == RefKind::IntReg) {
-    n = d.y.kind == RefKind::Imm ? d.y.arg : *d.y.base;
+  if (isNumber(d.y)) {
+    n = numberOf(d.y);
     z = zeroFlag(n);
   } else {
     const TValue* v = valueOf(d.y);
-    if (v == nullptr) return kGeneral;
+    if (v == nullptr) [[unlikely]] return kGeneral;
     n = v->Number;
     z = zeroFlag(*v);
   }
@@ -389,11 +398,11 @@ MIRABO_INLINE std::int32_t FastLoop::loadRegister(const FastIns& d) {
 // POP: the destination is located before SP moves.
 MIRABO_INLINE std::int32_t FastLoop::pop(const FastIns& d) {
   const std::int32_t sp = sp_;
-  if (sp <= 0 || !fits(sp)) return kGeneral;
+  if (sp <= 0 || !fits(sp)) [[unlikely]] return kGeneral;
   const TValue& top = stack_[sp - 1];
   if (d.x.kind == RefKind::Slot) {
     const std::int64_t a = address(d.x);
-    if (!inStack(a)) return kGeneral;
+    if (!inStack(a)) [[unlikely]] return kGeneral;
     sp_ = sp - 1;
     copyValue(stack_[a], top);
   } else if (TValue* to = whole(d.x)) {
@@ -410,10 +419,11 @@ MIRABO_INLINE std::int32_t FastLoop::pop(const FastIns& d) {
 MIRABO_INLINE std::int32_t FastLoop::save(const FastIns& d) {
   const std::int32_t sp = sp_;
   const std::int64_t top = std::int64_t{sp} + 1 + d.target;
-  if (sp < 0 || !fits(top)) return kGeneral;
-  setInt(stack_[sp], *d.x.base);
+  if (sp < 0 || !fits(top)) [[unlikely]] return kGeneral;
+  TValue* slot = stack_ + sp;
+  setInt(*slot, *d.x.base);
   intRegister(d.x) = sp + 1;
-  for (std::int64_t j = sp + 1; j < top; ++j) setInt(stack_[j], 0);
+  for (TValue* const end = stack_ + top; ++slot != end;) setInt(*slot, 0);
   sp_ = static_cast<std::int32_t>(top);
   return 1;
 }
@@ -424,12 +434,12 @@ MIRABO_INLINE std::int32_t FastLoop::oneOperand(FastOp op, const FastIns& d) {
   TValue* t;
   if (d.x.kind == RefKind::Slot) {
     const std::int64_t a = address(d.x);
-    if (!inStack(a)) return kGeneral;
+    if (!inStack(a)) [[unlikely]] return kGeneral;
     t = &stack_[a];
   } else {
     t = whole(d.x);
   }
-  if (!isIntKind(*t)) return kGeneral;
+  if (!isPlainInt(*t)) [[unlikely]] return kGeneral;
   t->Kind = kKindInt;
   if (op == FastOp::Inc) {
     t->Number = wrapAdd(t->Number, 1);
@@ -447,9 +457,9 @@ MIRABO_INLINE std::int32_t FastLoop::compareRun(const FastIns& d, std::int32_t i
   TMachine& m = m_;
   std::int32_t a, b;
   const bool lead = d.x.kind != RefKind::None;
-  if (lead ? !intOf(d.x, a) : !isIntKind(m.A)) return kGeneral;
+  if (lead ? !intOf(d.x, a) : !isPlainInt(m.A)) [[unlikely]] return kGeneral;
   if (!lead) a = m.A.Number;
-  if (!intOf(d.y, b)) return kGeneral;
+  if (!intOf(d.y, b)) [[unlikely]] return kGeneral;
   const std::uint16_t flags = compareFlags(a, b);
   pc_ = i + d.length;
   if (d.op == FastOp::CompareJump) {
@@ -470,12 +480,12 @@ MIRABO_INLINE std::int32_t FastLoop::compareRun(const FastIns& d, std::int32_t i
 MIRABO_INLINE std::int32_t FastLoop::appendInPlace(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int64_t at = address(d.x);
-  if (!inStack(at)) return kGeneral;
+  if (!inStack(at)) [[unlikely]] return kGeneral;
   TValue& s = stack_[at];
   const TValue* b;
   if (d.y.kind == RefKind::Slot || d.y.kind == RefKind::RegB) {
     b = valueOf(d.y);
-    if (b == nullptr || b == &s) return kGeneral;
+    if (b == nullptr || b == &s) [[unlikely]] return kGeneral;
   } else {
     load(m.scratchB_, d.y);
     b = &m.scratchB_;
@@ -492,7 +502,7 @@ MIRABO_INLINE std::int32_t FastLoop::appendInPlace(const FastIns& d, std::int32_
 MIRABO_INLINE std::int32_t FastLoop::openFrame(const FastIns& d, std::int32_t i) {
   const std::int32_t sp = sp_;
   const std::int64_t top = std::int64_t{sp} + 2 + d.target;
-  if (sp < 0 || !fits(top)) return kGeneral;
+  if (sp < 0 || !fits(top)) [[unlikely]] return kGeneral;
   setInt(stack_[sp], *d.y.base);
   setInt(stack_[static_cast<std::size_t>(sp) + 1], *d.x.base);
   intRegister(d.x) = sp + 2;
@@ -505,8 +515,8 @@ MIRABO_INLINE std::int32_t FastLoop::openFrame(const FastIns& d, std::int32_t i)
 // PUSH z; LDD x,y; CALL t
 MIRABO_INLINE std::int32_t FastLoop::callRoutine(const FastIns& d, std::int32_t i) {
   const std::int32_t sp = sp_;
-  if (sp < 0 || !fits(std::int64_t{sp} + 2)) return kGeneral;
-  setInt(stack_[sp], d.z.kind == RefKind::Imm ? d.z.arg : *d.z.base);
+  if (sp < 0 || !fits(std::int64_t{sp} + 2)) [[unlikely]] return kGeneral;
+  setInt(stack_[sp], numberOf(d.z));
   sp_ = sp + 1;
   const std::int32_t v = *d.y.base;
   intRegister(d.x) = v;
@@ -517,9 +527,10 @@ MIRABO_INLINE std::int32_t FastLoop::callRoutine(const FastIns& d, std::int32_t 
   return 3;
 }
 
-// LDD A,y; REST x; RET
-MIRABO_INLINE std::int32_t FastLoop::returnValue(const FastIns& d) {
-  if (!load(m_.A, d.y)) return kGeneral;
+// LDD A,y; REST x; RET (`keepA`: A already holds slot y, so the load
+// would change nothing)
+MIRABO_INLINE std::int32_t FastLoop::returnValue(const FastIns& d, bool keepA) {
+  if (!keepA && !load(m_.A, d.y)) [[unlikely]] return kGeneral;
   ccr_ = zeroFlag(m_.A);
   restore(d.x);
   ret();
@@ -543,17 +554,29 @@ MIRABO_INLINE std::int32_t FastLoop::closeFrame(const FastIns& d, std::int32_t i
 // LDD A,y; ADD|SUB A,z; PUSH A
 MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
-  std::int32_t a, b;
   const std::int32_t sp = sp_;
-  if (!intOf(d.y, a) || !intOf(d.z, b) || sp < 0 || !fits(std::int64_t{sp} + 1)) return kGeneral;
-  load(m.A, d.y);
-  if (d.arith == FastOp::Add) {
-    m.A.Number = wrapAdd(a, b);
-    ccr_ = zeroFlag(m.A.Number);
+  if (sp < 0 || !fits(std::int64_t{sp} + 1)) [[unlikely]] return kGeneral;
+  // The left operand is read once: a slot (or A, B) is copied whole, an
+  // immediate or integer register becomes a plain integer.
+  const TValue* left = nullptr;
+  std::int32_t a, b;
+  if (isNumber(d.y)) {
+    a = numberOf(d.y);
   } else {
-    m.A.Number = wrapSub(a, b);
-    ccr_ = static_cast<std::uint16_t>((a < b ? kFlagL : 0) | zeroFlag(m.A.Number));
+    left = valueOf(d.y);
+    if (left == nullptr || !isPlainInt(*left)) [[unlikely]] return kGeneral;
+    a = left->Number;
   }
+  if (!intOf(d.z, b)) [[unlikely]] return kGeneral;
+  const std::int32_t result = d.arith == FastOp::Add ? wrapAdd(a, b) : wrapSub(a, b);
+  if (left != nullptr) {
+    copyValue(m.A, *left);
+    m.A.Number = result;
+  } else {
+    setInt(m.A, result);
+  }
+  const std::uint16_t less = d.arith == FastOp::Sub && a < b ? kFlagL : 0;
+  ccr_ = static_cast<std::uint16_t>(less | zeroFlag(result));
   copyValue(stack_[sp], m.A);
   sp_ = sp + 1;
   pc_ = i + 3;
@@ -564,7 +587,7 @@ MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i
 MIRABO_INLINE std::int32_t FastLoop::assign(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int64_t at = address(d.x);
-  if (!inStack(at) || !load(m.A, d.y)) return kGeneral;
+  if (!inStack(at) || !load(m.A, d.y)) [[unlikely]] return kGeneral;
   ccr_ = zeroFlag(m.A);
   copyValue(stack_[at], m.A);
   pc_ = i + 2;
@@ -574,7 +597,7 @@ MIRABO_INLINE std::int32_t FastLoop::assign(const FastIns& d, std::int32_t i) {
 // STD reg,slot
 MIRABO_INLINE std::int32_t FastLoop::store(const FastIns& d) {
   const std::int64_t a = address(d.x);
-  if (!inStack(a)) return kGeneral;
+  if (!inStack(a)) [[unlikely]] return kGeneral;
   TValue& to = stack_[a];
   if (d.y.kind == RefKind::IntReg) {
     setInt(to, *d.y.base);
@@ -586,7 +609,7 @@ MIRABO_INLINE std::int32_t FastLoop::store(const FastIns& d) {
 
 // PUSH y
 MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
-  if (sp_ < 0 || !fits(std::int64_t{sp_} + 1) || !load(stack_[sp_], d.y)) return kGeneral;
+  if (sp_ < 0 || !fits(std::int64_t{sp_} + 1) || !load(stack_[sp_], d.y)) [[unlikely]] return kGeneral;
   ++sp_;
   return 1;
 }
@@ -596,9 +619,9 @@ MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
 MIRABO_INLINE std::int32_t FastLoop::popCombine(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int32_t sp = sp_;
-  if (!isIntKind(m.A) || sp <= 0 || !fits(sp)) return kGeneral;
+  if (!isPlainInt(m.A) || sp <= 0 || !fits(sp)) [[unlikely]] return kGeneral;
   const TValue& left = stack_[sp - 1];
-  if (!isIntKind(left)) return kGeneral;
+  if (!isPlainInt(left)) [[unlikely]] return kGeneral;
   copyValue(m.B, m.A);
   sp_ = sp - 1;
   copyValue(m.A, left);
@@ -620,7 +643,7 @@ MIRABO_INLINE std::int32_t FastLoop::popCombine(const FastIns& d, std::int32_t i
 
 // SAVE x,#n; then a compare run (a routine's entry testing its argument).
 MIRABO_INLINE std::int32_t FastLoop::enterCompare(const FastIns& d, std::int32_t i) {
-  if (save(d) == kGeneral) return kGeneral;
+  if (save(d) == kGeneral) [[unlikely]] return kGeneral;
   const std::int32_t k = compareRun(decodedAt(i + 1), i + 1);
   if (k == kGeneral) {
     pc_ = i + 1;
@@ -639,7 +662,7 @@ MIRABO_INLINE std::int32_t FastLoop::enterCompare(const FastIns& d, std::int32_t
 // PUSH BPP; SAVE CPP,#0; one argument (PUSH y, or LDD; ADD|SUB; PUSH A);
 // PUSH #1; LDD BPP,CPP; CALL t.
 MIRABO_INLINE std::int32_t FastLoop::callWithArgument(const FastIns& d, std::int32_t i) {
-  if (openFrame(d, i) == kGeneral) return kGeneral;
+  if (openFrame(d, i) == kGeneral) [[unlikely]] return kGeneral;
   const FastIns& argument = decodedAt(i + 2);
   const std::int32_t k = argument.op == FastOp::Push ? push(argument) : loadOpPush(argument, i + 2);
   if (k == kGeneral) {
@@ -670,8 +693,8 @@ MIRABO_INLINE std::int32_t FastLoop::afterCallCombine(const FastIns& d, std::int
 
 // STD A,slot; LDD A,y; REST x; RET (result := ...; the function's exit).
 MIRABO_INLINE std::int32_t FastLoop::storeReturn(const FastIns& d, std::int32_t i) {
-  if (store(d) == kGeneral) return kGeneral;
-  if (returnValue(decodedAt(i + 1)) == kGeneral) {
+  if (store(d) == kGeneral) [[unlikely]] return kGeneral;
+  if (returnValue(decodedAt(i + 1), d.returnKeepsA) == kGeneral) {
     pc_ = i + 1;
     return 1;
   }
@@ -680,11 +703,11 @@ MIRABO_INLINE std::int32_t FastLoop::storeReturn(const FastIns& d, std::int32_t 
 
 // LDD A,y; STD A,x; JMP t.
 MIRABO_INLINE std::int32_t FastLoop::assignJump(const FastIns& d, std::int32_t i) {
-  if (assign(d, i) == kGeneral) return kGeneral;
+  if (assign(d, i) == kGeneral) [[unlikely]] return kGeneral;
   const std::int32_t t = decodedAt(i + 2).target;
   pc_ = t;
   // A jump to the function's exit (result := ...; at the end of a branch).
-  if (!continues(t, i + 2, 3, FastOp::ReturnValue) || returnValue(decodedAt(t)) == kGeneral) return 3;
+  if (!continues(t, i + 2, 3, FastOp::ReturnValue) || returnValue(decodedAt(t), d.returnKeepsA) == kGeneral) return 3;
   jumpedLast_ = t + 2;
   return 6;
 }
