@@ -252,7 +252,7 @@ class FastLoop {
   MIRABO_INLINE std::int32_t callRoutine(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t returnValue(const FastIns& d, bool keepA = false);
   MIRABO_INLINE std::int32_t closeFrame(const FastIns& d, std::int32_t i);
-  MIRABO_INLINE std::int32_t loadOpPush(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t loadOpPush(const FastIns& d, std::int32_t i, bool setFlags = true);
   MIRABO_INLINE std::int32_t assign(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t store(const FastIns& d);
   MIRABO_INLINE std::int32_t push(const FastIns& d);
@@ -552,7 +552,9 @@ MIRABO_INLINE std::int32_t FastLoop::closeFrame(const FastIns& d, std::int32_t i
 }
 
 // LDD A,y; ADD|SUB A,z; PUSH A
-MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i) {
+// (`setFlags` false: the caller knows an instruction that sets the flags
+// follows at once and cannot decline.)
+MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i, bool setFlags) {
   TMachine& m = m_;
   const std::int32_t sp = sp_;
   if (sp < 0 || !fits(std::int64_t{sp} + 1)) [[unlikely]] return kGeneral;
@@ -569,15 +571,18 @@ MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i
   }
   if (!intOf(d.z, b)) [[unlikely]] return kGeneral;
   const std::int32_t result = d.arith == FastOp::Add ? wrapAdd(a, b) : wrapSub(a, b);
-  if (left != nullptr) {
+  if (left == nullptr || left->Text.empty()) [[likely]] {
+    setInt(m.A, result);
+    setInt(stack_[sp], result);
+  } else {
     copyValue(m.A, *left);
     m.A.Number = result;
-  } else {
-    setInt(m.A, result);
+    copyValue(stack_[sp], m.A);
   }
-  const std::uint16_t less = d.arith == FastOp::Sub && a < b ? kFlagL : 0;
-  ccr_ = static_cast<std::uint16_t>(less | zeroFlag(result));
-  copyValue(stack_[sp], m.A);
+  if (setFlags) {
+    const std::uint16_t less = d.arith == FastOp::Sub && a < b ? kFlagL : 0;
+    ccr_ = static_cast<std::uint16_t>(less | zeroFlag(result));
+  }
   sp_ = sp + 1;
   pc_ = i + 3;
   return 3;
@@ -587,9 +592,19 @@ MIRABO_INLINE std::int32_t FastLoop::loadOpPush(const FastIns& d, std::int32_t i
 MIRABO_INLINE std::int32_t FastLoop::assign(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int64_t at = address(d.x);
-  if (!inStack(at) || !load(m.A, d.y)) [[unlikely]] return kGeneral;
-  ccr_ = zeroFlag(m.A);
-  copyValue(stack_[at], m.A);
+  if (!inStack(at)) [[unlikely]] return kGeneral;
+  const TValue* v = d.y.kind == RefKind::Slot ? valueOf(d.y) : nullptr;
+  if (v != nullptr && isPlainInt(*v) && v->Text.empty()) [[likely]] {
+    // A plain integer: no texts to copy.
+    const std::int32_t n = v->Number;
+    setInt(m.A, n);
+    setInt(stack_[at], n);
+    ccr_ = zeroFlag(n);
+  } else {
+    if (!load(m.A, d.y)) [[unlikely]] return kGeneral;
+    ccr_ = zeroFlag(m.A);
+    copyValue(stack_[at], m.A);
+  }
   pc_ = i + 2;
   return 2;
 }
@@ -609,7 +624,12 @@ MIRABO_INLINE std::int32_t FastLoop::store(const FastIns& d) {
 
 // PUSH y
 MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
-  if (sp_ < 0 || !fits(std::int64_t{sp_} + 1) || !load(stack_[sp_], d.y)) [[unlikely]] return kGeneral;
+  if (sp_ < 0 || !fits(std::int64_t{sp_} + 1)) [[unlikely]] return kGeneral;
+  if (d.y.kind == RefKind::RegA) [[likely]] {
+    copyValue(stack_[sp_], m_.A);  // the usual push: an expression's value
+  } else if (!load(stack_[sp_], d.y)) [[unlikely]] {
+    return kGeneral;
+  }
   ++sp_;
   return 1;
 }
@@ -621,18 +641,16 @@ MIRABO_INLINE std::int32_t FastLoop::popCombine(const FastIns& d, std::int32_t i
   const std::int32_t sp = sp_;
   if (!isPlainInt(m.A) || sp <= 0 || !fits(sp)) [[unlikely]] return kGeneral;
   const TValue& left = stack_[sp - 1];
-  if (!isPlainInt(left)) [[unlikely]] return kGeneral;
-  copyValue(m.B, m.A);
+  // Plain integers without a text (an integer may keep the text it was
+  // converted from; those take the general way).
+  if (!isPlainInt(left) || !left.Text.empty() || !m.A.Text.empty()) [[unlikely]] return kGeneral;
+  const std::int32_t a = left.Number, b = m.A.Number;
+  const std::int32_t result = d.arith == FastOp::Add ? wrapAdd(a, b) : wrapSub(a, b);
+  setInt(m.B, b);
+  setInt(m.A, result);
   sp_ = sp - 1;
-  copyValue(m.A, left);
-  const std::int32_t a = m.A.Number, b = m.B.Number;
-  if (d.arith == FastOp::Add) {
-    m.A.Number = wrapAdd(a, b);
-    ccr_ = zeroFlag(m.A.Number);
-  } else {
-    m.A.Number = wrapSub(a, b);
-    ccr_ = static_cast<std::uint16_t>((a < b ? kFlagL : 0) | zeroFlag(m.A.Number));
-  }
+  const std::uint16_t less = d.arith == FastOp::Sub && a < b ? kFlagL : 0;
+  ccr_ = static_cast<std::uint16_t>(less | zeroFlag(result));
   pc_ = i + 3;
   return 3;
 }
@@ -664,7 +682,10 @@ MIRABO_INLINE std::int32_t FastLoop::enterCompare(const FastIns& d, std::int32_t
 MIRABO_INLINE std::int32_t FastLoop::callWithArgument(const FastIns& d, std::int32_t i) {
   if (openFrame(d, i) == kGeneral) [[unlikely]] return kGeneral;
   const FastIns& argument = decodedAt(i + 2);
-  const std::int32_t k = argument.op == FastOp::Push ? push(argument) : loadOpPush(argument, i + 2);
+  // The call after the argument sets the flags again; it declines only
+  // for want of stack room, known before the argument is pushed.
+  const bool callFits = fits(std::int64_t{sp_} + 3);
+  const std::int32_t k = argument.op == FastOp::Push ? push(argument) : loadOpPush(argument, i + 2, !callFits);
   if (k == kGeneral) {
     pc_ = i + 2;
     return 2;
