@@ -44,6 +44,8 @@ class Decoder {
     for (std::size_t i = 0; i + 1 < out.size(); ++i) fuse(out, i, out.size() - 1 - i);
     // Chains from the end, so that a chain's later part is complete first.
     for (std::size_t i = out.size(); i-- > 0;) chain(out, i);
+    // With every chain in place, where the jumps inside chains land.
+    for (std::size_t i = 0; i < out.size(); ++i) markJumpChains(out, i);
     return out;
   }
 
@@ -342,11 +344,25 @@ class Decoder {
       f.returnKeepsA = f.y.kind == RefKind::RegA && sameSlot(f.x, d[i + 1].y);
       return become(FastOp::StoreReturn, 4);
     }
-    if (f.op == FastOp::Assign && opAt(i + 2) == FastOp::Jmp) {
+    if (f.op == FastOp::Assign && opAt(i + 2) == FastOp::Jmp) return become(FastOp::AssignJump, 3);
+  }
+
+  static void markJumpChains(std::vector<FastIns>& d, std::size_t i) {
+    FastIns& f = d[i];
+    // A jump target inside the code (the final instruction never runs)
+    // other than the jump itself, holding a run of handler `op`.
+    auto lands = [&](std::int32_t target, std::size_t jump, FastOp op) {
+      if (target < 0 || static_cast<std::size_t>(target) + 1 >= d.size()) return false;
+      const auto t = static_cast<std::size_t>(target);
+      return t != jump && d[t].op == op;
+    };
+    if (f.op == FastOp::EnterCompare) {
+      const FastIns& compare = d[i + 1];
+      f.jumpChains = lands(compare.target, i + compare.length, FastOp::CallWithArgument);
+    } else if (f.op == FastOp::AssignJump) {
       const std::int32_t t = d[i + 2].target;
-      f.returnKeepsA = t >= 0 && static_cast<std::size_t>(t) < n && d[static_cast<std::size_t>(t)].op == FastOp::ReturnValue &&
-                       sameSlot(f.x, d[static_cast<std::size_t>(t)].y);
-      return become(FastOp::AssignJump, 3);
+      f.jumpChains = lands(t, i + 2, FastOp::ReturnValue);
+      f.returnKeepsA = f.jumpChains && sameSlot(f.x, d[static_cast<std::size_t>(t)].y);
     }
   }
 

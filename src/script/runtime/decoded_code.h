@@ -94,6 +94,9 @@ struct FastIns {
   // StoreReturn, AssignJump: the return's load reads back the slot just
   // stored from A, so A already holds it.
   bool returnKeepsA = false;
+  // EnterCompare, AssignJump: the jump inside lands on the run the chain
+  // goes on with (a CallWithArgument, a ReturnValue), not on itself.
+  bool jumpChains = false;
 };
 // condTable value of the conditions that test LNK rather than the flags.
 inline constexpr std::uint8_t kCondOnLink = 0x80;

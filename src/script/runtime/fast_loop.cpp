@@ -6,7 +6,8 @@
 // room for all of them, so the event cadence, Stop, single steps, BRK
 // pauses and self-jumps are seen exactly where the general loop sees them.
 
-#include <memory>
+#include <algorithm>
+#include <limits>
 
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/machine.h"
@@ -265,24 +266,23 @@ class FastLoop {
   MIRABO_INLINE std::int32_t assignJump(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t pushThenCall(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t combineReturn(const FastIns& d, std::int32_t i);
-  // Whether a chain that executed `done` instructions, the last at index
-  // `last`, and jumped to `t` may go on with the handler `op` there: t is
-  // inside the code and not `last` itself (a jump to itself ends the run
-  // there), and the fetch counter has room for both parts.
-  MIRABO_INLINE bool continues(std::int32_t t, std::int32_t last, std::int32_t done, FastOp op) const {
-    if (t < 0 || t == last || static_cast<std::uint64_t>(t) + 1 >= decodedCount_) return false;
-    const FastIns& next = decodedAt(t);
-    return next.op == op && trap_ >= done + next.length;
+  // Whether a chain that executed `done` instructions may go on with the
+  // run at t (where its jump landed; the decoder checked what is there):
+  // the fetch counter has room for both parts.
+  MIRABO_INLINE bool roomAfter(std::int32_t done, std::int32_t t) const {
+    return trap_ >= done + decodedAt(t).length;
   }
   // The last instruction a chain executed after a jump inside it (for the
   // self-jump check), or -1 when the chain ran straight on.
   std::int32_t jumpedLast_ = -1;
   // The decoded instruction at index i (a part of a chain).
   MIRABO_INLINE const FastIns& decodedAt(std::int32_t i) const { return decoded_[i]; }
+  // The entry k places after d: a later part of the run d starts (no
+  // index arithmetic from the array's start).
+  MIRABO_INLINE static const FastIns& part(const FastIns& d, std::int32_t k) { return (&d)[k]; }
 
   TMachine& m_;
   const FastIns* const decoded_ = m_.decoded_.data();
-  const std::uint64_t decodedCount_ = m_.decoded_.size();
 };
 
 // The handler `op` on the decoded instruction `d` at index i. With a
@@ -662,7 +662,7 @@ MIRABO_INLINE std::int32_t FastLoop::popCombine(const FastIns& d, std::int32_t i
 // SAVE x,#n; then a compare run (a routine's entry testing its argument).
 MIRABO_INLINE std::int32_t FastLoop::enterCompare(const FastIns& d, std::int32_t i) {
   if (save(d) == kGeneral) [[unlikely]] return kGeneral;
-  const std::int32_t k = compareRun(decodedAt(i + 1), i + 1);
+  const std::int32_t k = compareRun(part(d, 1), i + 1);
   if (k == kGeneral) {
     pc_ = i + 1;
     return 1;
@@ -670,7 +670,7 @@ MIRABO_INLINE std::int32_t FastLoop::enterCompare(const FastIns& d, std::int32_t
   // A jump to a call (a recursive routine's other case) goes on into it.
   const std::int32_t done = 1 + k;
   const std::int32_t t = pc_;
-  if (t == i + done || !continues(t, i + done - 1, done, FastOp::CallWithArgument)) return done;
+  if (t == i + done || !d.jumpChains || !roomAfter(done, t)) return done;
   const std::int32_t more = callWithArgument(decodedAt(t), t);
   if (more == kGeneral) return done;
   jumpedLast_ = t + more - 1;
@@ -681,7 +681,7 @@ MIRABO_INLINE std::int32_t FastLoop::enterCompare(const FastIns& d, std::int32_t
 // PUSH #1; LDD BPP,CPP; CALL t.
 MIRABO_INLINE std::int32_t FastLoop::callWithArgument(const FastIns& d, std::int32_t i) {
   if (openFrame(d, i) == kGeneral) [[unlikely]] return kGeneral;
-  const FastIns& argument = decodedAt(i + 2);
+  const FastIns& argument = part(d, 2);
   // The call after the argument sets the flags again; it declines only
   // for want of stack room, known before the argument is pushed.
   const bool callFits = fits(std::int64_t{sp_} + 3);
@@ -691,7 +691,7 @@ MIRABO_INLINE std::int32_t FastLoop::callWithArgument(const FastIns& d, std::int
     return 2;
   }
   const std::int32_t at = i + 2 + k;
-  if (callRoutine(decodedAt(at), at) == kGeneral) {
+  if (callRoutine(part(d, 2 + k), at) == kGeneral) {
     pc_ = at;
     return 2 + k;
   }
@@ -701,7 +701,7 @@ MIRABO_INLINE std::int32_t FastLoop::callWithArgument(const FastIns& d, std::int
 // REST CPP; POP BPP; PUSH A (a call's value kept for the operator after it).
 MIRABO_INLINE std::int32_t FastLoop::afterCallPush(const FastIns& d, std::int32_t i) {
   closeFrame(d, i);
-  if (push(decodedAt(i + 2)) == kGeneral) return 2;
+  if (push(part(d, 2)) == kGeneral) return 2;
   pc_ = i + 3;
   return 3;
 }
@@ -709,13 +709,13 @@ MIRABO_INLINE std::int32_t FastLoop::afterCallPush(const FastIns& d, std::int32_
 // REST CPP; POP BPP; LDD B,A; POP A; ADD|SUB A,B.
 MIRABO_INLINE std::int32_t FastLoop::afterCallCombine(const FastIns& d, std::int32_t i) {
   closeFrame(d, i);
-  return popCombine(decodedAt(i + 2), i + 2) == kGeneral ? 2 : 5;
+  return popCombine(part(d, 2), i + 2) == kGeneral ? 2 : 5;
 }
 
 // STD A,slot; LDD A,y; REST x; RET (result := ...; the function's exit).
 MIRABO_INLINE std::int32_t FastLoop::storeReturn(const FastIns& d, std::int32_t i) {
   if (store(d) == kGeneral) [[unlikely]] return kGeneral;
-  if (returnValue(decodedAt(i + 1), d.returnKeepsA) == kGeneral) {
+  if (returnValue(part(d, 1), d.returnKeepsA) == kGeneral) {
     pc_ = i + 1;
     return 1;
   }
@@ -725,10 +725,10 @@ MIRABO_INLINE std::int32_t FastLoop::storeReturn(const FastIns& d, std::int32_t 
 // LDD A,y; STD A,x; JMP t.
 MIRABO_INLINE std::int32_t FastLoop::assignJump(const FastIns& d, std::int32_t i) {
   if (assign(d, i) == kGeneral) [[unlikely]] return kGeneral;
-  const std::int32_t t = decodedAt(i + 2).target;
+  const std::int32_t t = part(d, 2).target;
   pc_ = t;
   // A jump to the function's exit (result := ...; at the end of a branch).
-  if (!continues(t, i + 2, 3, FastOp::ReturnValue) || returnValue(decodedAt(t), d.returnKeepsA) == kGeneral) return 3;
+  if (!d.jumpChains || !roomAfter(3, t) || returnValue(decodedAt(t), d.returnKeepsA) == kGeneral) return 3;
   jumpedLast_ = t + 2;
   return 6;
 }
@@ -737,7 +737,7 @@ MIRABO_INLINE std::int32_t FastLoop::assignJump(const FastIns& d, std::int32_t i
 MIRABO_INLINE std::int32_t FastLoop::pushThenCall(const FastIns& d, std::int32_t i) {
   if (afterCallPush(d, i) != 3) return 2;
   pc_ = i + 3;
-  return 3 + callWithArgument(decodedAt(i + 3), i + 3);
+  return 3 + callWithArgument(part(d, 3), i + 3);
 }
 
 // REST CPP; POP BPP; LDD B,A; POP A; ADD|SUB A,B; STD A,slot; then the
@@ -745,7 +745,7 @@ MIRABO_INLINE std::int32_t FastLoop::pushThenCall(const FastIns& d, std::int32_t
 MIRABO_INLINE std::int32_t FastLoop::combineReturn(const FastIns& d, std::int32_t i) {
   if (afterCallCombine(d, i) != 5) return 2;
   pc_ = i + 5;
-  return 5 + storeReturn(decodedAt(i + 5), i + 5);
+  return 5 + storeReturn(part(d, 5), i + 5);
 }
 
 // After a handler: the general path when it declined, then the fetch
@@ -812,7 +812,10 @@ static_assert(inFastOpOrder(), "MIRABO_FAST_OPS lists every FastOp in order");
 void FastLoop::run(TMachine& m) {
   const FastIns* const decoded = m.decoded_.data();
   const Instruction* const code = m.code.data();
-  const std::uint64_t count = m.code.size();
+  // The instruction at the last index is never executed: a PC from there
+  // on ends the run.
+  const std::uint32_t endIndex = static_cast<std::uint32_t>(std::min<std::size_t>(
+      m.code.empty() ? 0 : m.code.size() - 1, std::numeric_limits<std::uint32_t>::max()));
   static void* const kHandlers[] = {
 #define MIRABO_LABEL(name) &&handle##name,
       MIRABO_FAST_OPS(MIRABO_LABEL)
@@ -826,7 +829,7 @@ void FastLoop::run(TMachine& m) {
   try {
 #define MIRABO_DISPATCH()                                                   \
   i = f.pc_;                                                                \
-  if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {          \
+  if (static_cast<std::uint32_t>(i) >= endIndex) {                          \
     m.state_ = rsEnded;                                                     \
     goto leave;                                                             \
   }                                                                         \
@@ -852,14 +855,17 @@ leave:
 void FastLoop::run(TMachine& m) {
   const FastIns* const decoded = m.decoded_.data();
   const Instruction* const code = m.code.data();
-  const std::uint64_t count = m.code.size();
+  // The instruction at the last index is never executed: a PC from there
+  // on ends the run.
+  const std::uint32_t endIndex = static_cast<std::uint32_t>(std::min<std::size_t>(
+      m.code.empty() ? 0 : m.code.size() - 1, std::numeric_limits<std::uint32_t>::max()));
   m.startLoop();
   FastLoop f(m);
   f.takeState();
   try {
     for (;;) {
       const std::int32_t i = f.pc_;
-      if (std::uint64_t{static_cast<std::uint32_t>(i)} + 1 >= count) {
+      if (static_cast<std::uint32_t>(i) >= endIndex) {
         m.state_ = rsEnded;
         break;
       }

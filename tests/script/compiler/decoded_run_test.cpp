@@ -58,6 +58,11 @@ BEGIN
   total := total + add(2, 3) + sum(a) + sum(1, 'x', 2);
   text := add('a', 7) + add(1, '2');
 END.)"},
+    {"routine entries", R"(SCRIPT entries; VAR r, s, t;
+FUNCTION sign(n); BEGIN IF n < 0 THEN result := -1 ELSE result := n * 2 END;
+FUNCTION down(n); BEGIN IF n > 0 THEN result := down(n - 1) + 1 ELSE result := 'end' END;
+FUNCTION pick(n); BEGIN IF n = 1 THEN result := 10; result := result + n END;
+BEGIN r := sign(-3) + sign(4); s := down(5); t := pick(1) + pick(2) END.)"},
     {"strings", R"(SCRIPT strings; VAR s, n, cmp, lt, eq;
 BEGIN
   s := 'aXbxc' - 'x';
