@@ -46,7 +46,7 @@ std::vector<std::string> seriesNames() {
   std::vector<std::string> names;
   for (const char* h : heads)
     for (const char* t : tails)
-      for (int v = 0; v < 12; ++v) names.push_back(sj(std::string(h) + t) + (v ? " " + std::to_string(v) : ""));
+      for (int v = 0; v < 12; ++v) names.push_back(sj(std::string(h) + t) + (v ? std::string(" ").append(std::to_string(v)) : std::string()));
   return names;  // 2,352 series
 }
 
@@ -96,7 +96,7 @@ std::vector<TKeyword> keywords200() {
     TKeyword k;
     k.Target = static_cast<std::int32_t>(rng() % 3);
     const std::string& s = series[rng() % series.size()];
-    k.Keyword = (i % 10 == 0 ? "^" : "") + s.substr(0, s.find(' '));
+    k.Keyword = std::string(i % 10 == 0 ? "^" : "").append(s, 0, s.find(' '));
     if (i % 4 == 0) k.Excludes = sj("再放送,ダイジェスト");
     k.Recording = i % 5 == 0;
     if (k.Recording && i % 2 == 0) k.Numbers = "1-5,12,20-30";

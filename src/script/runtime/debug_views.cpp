@@ -133,7 +133,7 @@ std::string DebugViews::operandText(std::int32_t index, std::uint8_t modeByte, s
       return format(modeOf(modeByte) == kModePool ? "'%s'(%d)" : "\"%s\"[%d]", text.c_str(), arg);
     }
     case kModeReg:
-      return step & 3 ? marked(r, step) : "&" + std::string(regName(r));
+      return step & 3 ? marked(r, step) : std::string("&").append(regName(r));
     case kModeRegDisp: {
       const std::string base = marked(r, step);
       const std::string name =
