@@ -48,6 +48,10 @@ MIRABO_INLINE bool isIntKind(const TValue& v) {
 // than three.
 MIRABO_INLINE bool isPlainInt(const TValue& v) { return v.Kind == kKindInt; }
 
+// A plain integer without a text (an integer may keep the text it was
+// converted from): it moves as two numbers, with no text to copy.
+MIRABO_INLINE bool isBareInt(const TValue& v) { return isPlainInt(v) && v.Text.empty(); }
+
 MIRABO_INLINE void setInt(TValue& v, std::int32_t n) {
   v.Kind = kKindInt;
   v.Number = n;
@@ -594,8 +598,7 @@ MIRABO_INLINE std::int32_t FastLoop::assign(const FastIns& d, std::int32_t i) {
   const std::int64_t at = address(d.x);
   if (!inStack(at)) [[unlikely]] return kGeneral;
   const TValue* v = d.y.kind == RefKind::Slot ? valueOf(d.y) : nullptr;
-  if (v != nullptr && isPlainInt(*v) && v->Text.empty()) [[likely]] {
-    // A plain integer: no texts to copy.
+  if (v != nullptr && isBareInt(*v)) [[likely]] {
     const std::int32_t n = v->Number;
     setInt(m.A, n);
     setInt(stack_[at], n);
@@ -639,11 +642,9 @@ MIRABO_INLINE std::int32_t FastLoop::push(const FastIns& d) {
 MIRABO_INLINE std::int32_t FastLoop::popCombine(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int32_t sp = sp_;
-  if (!isPlainInt(m.A) || sp <= 0 || !fits(sp)) [[unlikely]] return kGeneral;
+  if (!isBareInt(m.A) || sp <= 0 || !fits(sp)) [[unlikely]] return kGeneral;
   const TValue& left = stack_[sp - 1];
-  // Plain integers without a text (an integer may keep the text it was
-  // converted from; those take the general way).
-  if (!isPlainInt(left) || !left.Text.empty() || !m.A.Text.empty()) [[unlikely]] return kGeneral;
+  if (!isBareInt(left)) [[unlikely]] return kGeneral;
   const std::int32_t a = left.Number, b = m.A.Number;
   const std::int32_t result = d.arith == FastOp::Add ? wrapAdd(a, b) : wrapSub(a, b);
   setInt(m.B, b);
