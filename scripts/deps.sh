@@ -11,6 +11,8 @@ PACKAGES=(
   clang
   curl nkf lua5.4 openssl python3 sqlite3 xmltv-util
   manpages-ja
+  qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic libqscintilla2-qt6-dev
+  desktop-file-utils shared-mime-info
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(w3m lynx pcre2-utils nginx-light hyperfine)

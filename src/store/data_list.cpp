@@ -23,6 +23,21 @@ void TDataList::SetMessageSink(MessageSink sink) {
   Keywords.OnMessage = std::move(sink);
 }
 
+void TDataList::resetAround(const std::function<void()>& change) {
+  StoreObserver* o = partObserver();
+  if (o) o->storeAboutToReset();
+  ++resetDepth_;
+  struct Leave {
+    TDataList& list;
+    StoreObserver* o;
+    ~Leave() {
+      --list.resetDepth_;
+      if (o) o->storeReset();
+    }
+  } leave{*this, o};
+  change();
+}
+
 void TDataList::fire(const StoreEvent& event) {
   if (event && NotifyEnabled) event(*this);
 }
@@ -208,8 +223,13 @@ int TDataList::Add(const TDataInfo& record) {
     index_->insertProgram(existing);
     propagate(*existing);
     result = existing->pos;
+    if (StoreObserver* o = partObserver()) o->recordsChanged(int(result), int(result));
   } else {
+    StoreObserver* o = partObserver();
+    const int row = Count();
+    if (o) o->recordsAboutToBeAdded(row, row);
     StoreSlot& added = append(std::move(incoming), cls);
+    if (o) o->recordsAdded(row, row);
     propagate(added);
     if (OnAdd && NotifyEnabled) OnAdd(*this, added.info);
     result = added.pos;
@@ -225,30 +245,51 @@ void TDataList::renumber(std::size_t from) {
 }
 
 bool TDataList::removeWhere(const std::function<bool(const TDataInfo&)>& pred) {
-  std::size_t kept = 0;
+  std::vector<bool> doomed(items_.size());
+  std::size_t first = items_.size(), last = 0, count = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (pred(items_[i]->info)) {
-      if (indexed_) index_->erase(items_[i].get());
-      continue;
+    if (!pred(items_[i]->info)) continue;
+    doomed[i] = true;
+    first = std::min(first, i);
+    last = i;
+    ++count;
+  }
+  if (count == 0) return false;
+  auto removeDoomed = [&] {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (doomed[i]) {
+        if (indexed_) index_->erase(items_[i].get());
+        continue;
+      }
+      items_[kept++] = std::move(items_[i]);
     }
-    items_[kept++] = std::move(items_[i]);
+    items_.resize(kept);
+    renumber(first);
+  };
+  // One block of rows is announced as such; scattered rows as a reset.
+  StoreObserver* o = partObserver();
+  if (last - first + 1 == count) {
+    if (o) o->recordsAboutToBeDeleted(int(first), int(last));
+    removeDoomed();
+    if (o) o->recordsDeleted(int(first), int(last));
+  } else {
+    resetAround(removeDoomed);
   }
-  const bool removed = kept != items_.size();
-  items_.resize(kept);
-  if (removed) {
-    renumber(0);
-    startsKnown_ = false;
-    RecomputeRange();
-  }
-  return removed;
+  startsKnown_ = false;
+  RecomputeRange();
+  return true;
 }
 
 bool TDataList::Delete(int index) {
   if (!inRange(index)) return false;
   const auto i = static_cast<std::size_t>(index);
+  StoreObserver* o = partObserver();
+  if (o) o->recordsAboutToBeDeleted(index, index);
   if (indexed_) index_->erase(items_[i].get());
   items_.erase(items_.begin() + index);
   renumber(i);
+  if (o) o->recordsDeleted(index, index);
   startsKnown_ = false;
   RecomputeRange();
   return true;
@@ -273,16 +314,18 @@ bool TDataList::DeleteSelected() {
 }
 
 void TDataList::Clear() {
-  items_.clear();
-  index_->clear();
-  indexed_ = true;
-  classes_->clear();
-  channels_.clear();
-  channelKeys_.clear();
-  listedClasses_.clear();
-  HourList.clear();
-  minStart_ = maxStart_ = 0;
-  startsKnown_ = true;
+  resetAround([this] {
+    items_.clear();
+    index_->clear();
+    indexed_ = true;
+    classes_->clear();
+    channels_.clear();
+    channelKeys_.clear();
+    listedClasses_.clear();
+    HourList.clear();
+    minStart_ = maxStart_ = 0;
+    startsKnown_ = true;
+  });
   if (!Loading) RecomputeRange();
 }
 

@@ -19,6 +19,7 @@
 #include "store/data_info.h"
 #include "store/key_list.h"
 #include "store/store_messages.h"
+#include "store/store_observer.h"
 
 namespace mirabo {
 
@@ -66,6 +67,9 @@ class TDataList {
 
   // Where failed loads and saves are reported (the keyword list's too).
   void SetMessageSink(MessageSink sink);
+  // The one observer of structural changes (nullptr: none). The owner
+  // clears it before the observer goes away.
+  void SetObserver(StoreObserver* observer) { observer_ = observer; }
 
   // Every channel name of the store, sorted, letter case ignored.
   const std::vector<std::string>& Channels() const { return channels_; }
@@ -146,6 +150,12 @@ class TDataList {
   mutable bool indexed_ = true;
   std::unique_ptr<ChannelClasses> classes_;
   MessageSink onMessage_;
+  StoreObserver* observer_ = nullptr;
+  int resetDepth_ = 0;  // inside a reset: the parts announce nothing
+  // Announces a reset around `change` (nested resets announce once).
+  void resetAround(const std::function<void()>& change);
+  // Whether parts of a change should announce themselves.
+  StoreObserver* partObserver() const { return resetDepth_ ? nullptr : observer_; }
   // Earliest and latest Start, valid while startsKnown_.
   std::uint32_t minStart_ = 0, maxStart_ = 0;
   bool startsKnown_ = true;

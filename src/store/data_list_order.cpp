@@ -156,12 +156,15 @@ void TDataList::Sort(int key) {
   for (std::size_t i = 1; i < order.size() && strictlyAscending; ++i)
     strictlyAscending = compare(order[i - 1], order[i]) < 0;
   if (strictlyAscending) return;
+  StoreObserver* o = partObserver();
+  if (o) o->storeAboutToReorder();
   quickSort(order, compare);
   std::vector<std::unique_ptr<StoreSlot>> sorted;
   sorted.reserve(items_.size());
   for (StoreSlot* s : order) sorted.push_back(std::move(items_[s->pos]));
   items_ = std::move(sorted);
   renumber(0);
+  if (o) o->storeReordered();
 }
 
 void TDataList::SortDefault() {

@@ -111,13 +111,16 @@ bool TDataList::LoadLog(const std::string& fileName) {
   Modified = false;
   LogFileName = fileName;
   if (!fileExists(fileName)) return true;
-  Loading = true;
-  Clear();
-  const bool ok = guarded(onMessage_, readFailedText(), [&] { readLog(fileName); });
-  Modified = false;
-  Loading = false;
-  SortDefault();
-  PropagateAll();
+  bool ok = false;
+  resetAround([&] {
+    Loading = true;
+    Clear();
+    ok = guarded(onMessage_, readFailedText(), [&] { readLog(fileName); });
+    Modified = false;
+    Loading = false;
+    SortDefault();
+    PropagateAll();
+  });
   RecomputeRange();
   return ok;
 }

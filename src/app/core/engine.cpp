@@ -88,7 +88,7 @@ void Engine::selectScript(int index) { driver_->SelectIndex(index); }
 // ".set" file that keeps the user's channel choice for it, then reset.
 // Rounds get the ".set" path too, so a round fetches the channels the user
 // chose, as a run from the editor does.
-void Engine::scriptChanged(const std::string& /*name*/) {
+void Engine::scriptChanged(const std::string& name) {
   const std::string list = driver_->GetVar("CHANNELS");
   if (list.empty()) {
     channelListFile_.clear();
@@ -98,6 +98,7 @@ void Engine::scriptChanged(const std::string& /*name*/) {
     channelListFile_ = driver_->Folder + list;
   }
   reset();
+  if (onScriptChanged_) onScriptChanged_(name);
 }
 
 void Engine::reset() {

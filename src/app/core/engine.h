@@ -65,6 +65,11 @@ class Engine {
   const std::string& channelListFile() const { return channelListFile_; }
   const std::string& setFile() const { return setFile_; }
   void reset();  // the Reset action: driver reset, %CHANNEL% := the .set path
+  // Told after a script became current and was reset (the window's caption
+  // and drop-down); the driver's own notification stays the engine's.
+  void setScriptChangedHandler(std::function<void(const std::string& name)> handler) {
+    onScriptChanged_ = std::move(handler);
+  }
 
   // Compiles a script file that need not lie in the library folder and
   // makes it current (`run` and `compile` of the CLI).
@@ -111,6 +116,7 @@ class Engine {
   std::unique_ptr<WebClient> web_;  // the machine's and the driver's view of http_
   std::unique_ptr<script::TScript> driver_;
   std::string channelListFile_, setFile_;
+  std::function<void(const std::string&)> onScriptChanged_;
   bool running_ = false;
   bool logUnreadable_ = false;  // TVLog.dat was there but failed to load
   bool lastSaveFailed_ = false;

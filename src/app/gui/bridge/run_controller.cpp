@@ -1,0 +1,152 @@
+#include "app/gui/bridge/run_controller.h"
+
+#include "app/gui/bridge/text.h"
+
+namespace mirabo::gui {
+namespace {
+
+// Passes the store's structural notifications on as the controller's
+// signals. After a reorder the selected flags no longer match what a view
+// shows selected, so they are cleared before anyone hears of it.
+class StoreRelay final : public StoreObserver {
+ public:
+  StoreRelay(RunController& c) : c_(c) {}
+  void storeAboutToReset() override { Q_EMIT c_.storeAboutToReset(); }
+  void storeReset() override { Q_EMIT c_.storeReset(); }
+  void recordsAboutToBeAdded(int f, int l) override { Q_EMIT c_.recordsAboutToBeAdded(f, l); }
+  void recordsAdded(int f, int l) override { Q_EMIT c_.recordsAdded(f, l); }
+  void recordsAboutToBeDeleted(int f, int l) override { Q_EMIT c_.recordsAboutToBeDeleted(f, l); }
+  void recordsDeleted(int f, int l) override { Q_EMIT c_.recordsDeleted(f, l); }
+  void storeAboutToReorder() override { Q_EMIT c_.storeAboutToReorder(); }
+  void storeReordered() override {
+    c_.store().ClearSelection();
+    Q_EMIT c_.storeReordered();
+  }
+  void recordsChanged(int f, int l) override { Q_EMIT c_.recordsChanged(f, l); }
+
+ private:
+  RunController& c_;
+};
+
+RunReport reportOf(const app::RunOutcome& out, int line) {
+  return {out.result, fromSjis(out.message), fromSjis(out.file), line, out.saveFailed};
+}
+
+}  // namespace
+
+RunController::RunController(const app::AppFolders& folders, app::TInitParam& settings,
+                             GuiServices services, QObject* parent)
+    : QObject(parent), settings_(settings), host_(services) {
+  qRegisterMetaType<RunReport>();
+  engine_ = std::make_unique<app::Engine>(folders, settings_, host_);
+  relay_ = std::make_unique<StoreRelay>(*this);
+  TDataList& s = store();
+  s.SetObserver(relay_.get());
+  s.OnRangeChanged = [this](TDataList&) { Q_EMIT programsChanged(); };
+  s.OnMarksChanged = [this](TDataList&) { Q_EMIT marksChanged(); };
+  engine_->setScriptChangedHandler([this](const std::string& name) {
+    Q_EMIT scriptChanged(fromSjis(name));
+  });
+  connect(&host_, &GuiHost::statusChanged, this, &RunController::statusChanged);
+}
+
+RunController::~RunController() {
+  TDataList& s = store();
+  s.SetObserver(nullptr);
+  s.OnRangeChanged = nullptr;
+  s.OnMarksChanged = nullptr;
+  engine_->setScriptChangedHandler(nullptr);
+}
+
+QStringList RunController::scriptNames() const {
+  QStringList names;
+  for (const std::string& n : engine_->driver().ScriptNames) names << fromSjis(n);
+  return names;
+}
+
+int RunController::currentScript() const {
+  const auto& names = engine_->driver().ScriptNames;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == engine_->driver().ScriptName) return static_cast<int>(i);
+  return -1;
+}
+
+QString RunController::currentName() const { return fromSjis(engine_->driver().ScriptName); }
+
+void RunController::startUp() {
+  engine_->loadData();
+  Q_EMIT programsChanged();
+  const app::RunOutcome out = engine_->loadScripts();
+  Q_EMIT scriptListChanged();
+  if (out.result == app::RunResult::CompileError) {
+    QString text = out.message.empty() ? QString() : fromSjis(out.message);
+    if (!out.file.empty()) text = fromSjis(out.file) + "\n" + text;
+    dialogs().message(host_.dialogParent(), text, QString::fromUtf8(script::kAppTitle),
+                      MessageButtons::Ok);
+  }
+}
+
+bool RunController::beginRun() {
+  if (locked_) return false;
+  locked_ = true;
+  Q_EMIT lockChanged(true);
+  Q_EMIT runStarted();
+  return true;
+}
+
+// Every run ends here, also after an error: the window is unlocked first,
+// then an error is shown once.
+void RunController::endRun(const app::RunOutcome& out) {
+  locked_ = false;
+  Q_EMIT lockChanged(false);
+  const RunReport report = reportOf(out, engine_->driver().RunLine);
+  Q_EMIT programsChanged();
+  Q_EMIT runFinished(report);
+  if (out.result == app::RunResult::RuntimeError || out.result == app::RunResult::CompileError) {
+    QString text = report.message;
+    if (!report.file.isEmpty()) text = report.file + "\n" + text;
+    dialogs().message(host_.dialogParent(), text, QString::fromUtf8(script::kAppTitle),
+                      MessageButtons::Ok);
+  }
+}
+
+void RunController::round() {
+  if (!beginRun()) return;
+  endRun(engine_->round());
+}
+
+void RunController::execute() {
+  if (!beginRun()) return;
+  engine_->reset();
+  const app::RunOutcome out = engine_->runCurrent();
+  resetSort();
+  endRun(out);
+}
+
+void RunController::stop() { engine_->stop(); }
+
+void RunController::skip() { engine_->skip(); }
+
+void RunController::selectScript(int index) {
+  if (locked_) return;
+  engine_->selectScript(index);
+}
+
+void RunController::switchScript() {
+  const int count = static_cast<int>(engine_->driver().ScriptNames.size());
+  if (locked_ || count == 0) return;
+  engine_->selectScript((currentScript() + 1) % count);
+}
+
+void RunController::reset() {
+  if (!locked_) engine_->reset();
+}
+
+void RunController::resetSort() {
+  TDataList& s = store();
+  s.SortDescending = false;
+  s.Sort(0);
+  Q_EMIT sortReset();
+}
+
+}  // namespace mirabo::gui

@@ -1,0 +1,111 @@
+#pragma once
+// The window's way to the engine. RunController owns the Engine, the script
+// host and the one lock flag: while a run is going every action except
+// Stop and Skip is off, and round(), execute() and the other run starters
+// refuse to start a second run. It re-emits the program store's structural
+// notifications as Qt signals, so view models can stay exact.
+//
+// Everything happens on the UI thread; during a run the engine pumps the
+// event loop, so slots such as stop() and skip() are reached from inside
+// round() or execute().
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+#include "app/core/engine.h"
+#include "app/gui/bridge/gui_host.h"
+#include "app/gui/bridge/services.h"
+#include "store/store_observer.h"
+
+namespace mirabo::gui {
+
+// How a run ended, for the window.
+struct RunReport {
+  app::RunResult result = app::RunResult::Ended;
+  QString message;  // the error's text
+  QString file;     // a compile error's file
+  int line = -1;    // the current source line when the run returned, -1 none
+  bool saveFailed = false;
+};
+
+class RunController final : public QObject {
+  Q_OBJECT
+ public:
+  // `settings` outlives the controller; the services are not owned.
+  RunController(const app::AppFolders& folders, app::TInitParam& settings, GuiServices services,
+                QObject* parent = nullptr);
+  ~RunController() override;
+
+  app::Engine& engine() { return *engine_; }
+  TDataList& store() { return engine_->store(); }
+  script::TScript& driver() { return engine_->driver(); }
+  app::TInitParam& settings() { return settings_; }
+  const app::AppFolders& folders() const { return engine_->folders(); }
+  GuiHost& host() { return host_; }
+  DialogService& dialogs() { return *host_.services().dialogs; }
+  ShellService& shell() { return *host_.services().shell; }
+
+  // A run is going: only Stop and Skip may act.
+  bool locked() const { return locked_; }
+
+  QStringList scriptNames() const;
+  int currentScript() const;  // index in scriptNames(), -1 when there is none
+  QString currentName() const;
+  // The current script declares a channel list (the Setup action).
+  bool hasChannels() const { return !engine_->channelListFile().empty(); }
+
+  // Loads the data files, then compiles every script of the library folder
+  // and makes the first current; a script that does not compile is shown
+  // in a message box.
+  void startUp();
+
+ public Q_SLOTS:
+  void round();      // every script in turn, then the store sorted by mark
+  void execute();    // Reset, run the current script, resetSort()
+  void stop();
+  void skip();
+  void selectScript(int index);
+  void switchScript();  // the next script, wrapping
+  void reset();
+  // Sort by the mark column ascending; announced by sortReset().
+  void resetSort();
+
+ Q_SIGNALS:
+  void lockChanged(bool locked);
+  void runStarted();  // a round or a single run begins (tray animation)
+  void runFinished(const mirabo::gui::RunReport& report);
+  void scriptChanged(const QString& name);
+  void scriptListChanged();
+  void statusChanged(int panel, const QString& text);
+  // The store's own two notifications (off during runs).
+  void programsChanged();  // contents or date range
+  void marksChanged();     // marks or selection
+  // Structural changes, always announced (row numbers in store order).
+  void storeAboutToReset();
+  void storeReset();
+  void recordsAboutToBeAdded(int first, int last);
+  void recordsAdded(int first, int last);
+  void recordsAboutToBeDeleted(int first, int last);
+  void recordsDeleted(int first, int last);
+  void storeAboutToReorder();
+  // After a reorder the store's selected flags are cleared, so a view must
+  // clear its selection too.
+  void storeReordered();
+  void recordsChanged(int first, int last);
+  void sortReset();
+
+ private:
+  bool beginRun();
+  void endRun(const app::RunOutcome& outcome);
+
+  app::TInitParam& settings_;
+  GuiHost host_;
+  std::unique_ptr<app::Engine> engine_;
+  std::unique_ptr<StoreObserver> relay_;  // store notifications -> signals
+  bool locked_ = false;
+};
+
+}  // namespace mirabo::gui
+
+Q_DECLARE_METATYPE(mirabo::gui::RunReport)
