@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "script/compiler/script.h"
 #include "script/runtime/machine.h"
 
 namespace {
@@ -118,6 +119,50 @@ void BM_DispatchEventsEveryCheck(benchmark::State& state) { runLoop(state, 1024,
 // Calling out after every instruction, the cost the cadence avoids.
 void BM_DispatchEventsEveryInstruction(benchmark::State& state) { runLoop(state, 1, 0); }
 
+// A user who presses Stop 100 ms into the run: the press is seen at the
+// first event call after that moment.
+class StoppingHost : public Host {
+ public:
+  explicit StoppingHost(TScript& s) : script(s) {}
+  void processEvents() override {
+    if (!asked && std::chrono::steady_clock::now() >= pressedAt) {
+      asked = true;
+      script.Stop();
+    }
+  }
+  TScript& script;
+  std::chrono::steady_clock::time_point pressedAt;
+  bool asked = false;
+};
+
+// A loop around STRIP of a page of state.range(0) bytes (built by doubling
+// in the script); the wall time from the press of Stop to the run's end.
+void BM_StopDuringStrip(benchmark::State& state) {
+  TScript script;
+  script.CompileText("SCRIPT stopstrip;\r\nVAR p, t;\r\nBEGIN\r\n"
+                     "  p := '<tr><td class=\"t\">21:00</td><td>News &amp; weather</td></tr>';\r\n"
+                     "  WHILE LENGTH(p) < " + std::to_string(state.range(0)) + " DO p := p + p;\r\n"
+                     "  WHILE 1 DO BEGIN t := p; STRIP(t) END;\r\n"
+                     "END.\r\n");
+  StoppingHost host(script);
+  script.machine().setHost(&host);
+  double worstMs = 0, sumMs = 0;
+  for (auto _ : state) {
+    script.ResetRun();
+    host.asked = false;
+    host.pressedAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    script.Run(2);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - host.pressedAt).count();
+    if (!host.asked) state.SkipWithError("the run ended without Stop");
+    worstMs = std::max(worstMs, ms);
+    sumMs += ms;
+  }
+  state.counters["stop_ms_max"] = worstMs;
+  state.counters["stop_ms_mean"] = sumMs / double(state.iterations());
+}
+
+BENCHMARK(BM_StopDuringStrip)->Arg(1 << 20)->Arg(5 << 20)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DispatchNoEventHook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DispatchDefaultCadence)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DispatchEventsEveryCheck)->Unit(benchmark::kMillisecond);

@@ -4,9 +4,14 @@
 //                       serves a 300 KB page with nginx)
 //   MIRABO_BENCH_EUC    a large EUC-JP page; MIRABO_BENCH_UTF8 a UTF-8 one
 // Without the variables the fetch is skipped and 8 MB pages are made up.
+// iconv(3) converts the same pages in memory in the same harness, so
+// bench/net_vs_curl.sh compares function with function.
 
 #include <benchmark/benchmark.h>
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -54,12 +59,58 @@ const std::string& eucPage() {
 }
 
 void convert(benchmark::State& state, const std::string& page) {
-  for (auto _ : state) benchmark::DoNotOptimize(mirabo::net::convertPage(page));
+  std::size_t out = 0;
+  for (auto _ : state) {
+    std::string text = mirabo::net::convertPage(page).text;
+    out = text.size();
+    benchmark::DoNotOptimize(text);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+  state.counters["out_bytes"] = static_cast<double>(out);
 }
 
 void BM_ConvertEucJp(benchmark::State& state) { convert(state, eucPage()); }
 void BM_ConvertUtf8(benchmark::State& state) { convert(state, utf8Page()); }
+
+// `iconv -c -f from -t CP932` as a function: one output buffer of the
+// input's size (CP932 never takes more bytes than UTF-8 or EUC-JP), a byte
+// it cannot convert skipped.
+std::size_t iconvToCp932(iconv_t cd, const std::string& page, std::string& out) {
+  out.resize(page.size() + 16);
+  char* in = const_cast<char*>(page.data());
+  std::size_t inLeft = page.size();
+  char* to = out.data();
+  std::size_t outLeft = out.size();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  while (inLeft > 0 && iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1)) {
+    if (errno != EILSEQ && errno != EINVAL) break;
+    ++in;
+    --inLeft;
+  }
+  out.resize(out.size() - outLeft);
+  return out.size();
+}
+
+void iconvBench(benchmark::State& state, const char* from, const std::string& page) {
+  iconv_t cd = iconv_open("CP932", from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    state.SkipWithError("iconv_open failed");
+    return;
+  }
+  std::string out;
+  for (auto _ : state) {
+    std::string text;
+    iconvToCp932(cd, page, text);
+    out.swap(text);
+    benchmark::DoNotOptimize(out);
+  }
+  iconv_close(cd);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+  state.counters["out_bytes"] = static_cast<double>(out.size());
+}
+
+void BM_IconvEucJp(benchmark::State& state) { iconvBench(state, "EUC-JP", eucPage()); }
+void BM_IconvUtf8(benchmark::State& state) { iconvBench(state, "UTF-8", utf8Page()); }
 
 // 200 sequential GETs through the component, as a script round does them.
 void BM_Get200(benchmark::State& state) {
@@ -89,6 +140,8 @@ void BM_Execute200(benchmark::State& state) {
 
 BENCHMARK(BM_ConvertEucJp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvEucJp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Get200)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Execute200)->Unit(benchmark::kMillisecond)->Iterations(5);
 

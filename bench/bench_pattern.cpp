@@ -1,6 +1,8 @@
 // The pattern matcher counting matching lines of a 20 MB Shift-JIS listing
-// text, the way `grep -c` does, so bench/pattern_vs_pcre.sh can set the
-// figures beside PCRE2's. The text is generated (fixed seed); with
+// text, the way `grep -c` does, and (built with libpcre2-8) PCRE2's
+// pcre2_match without JIT doing the same in the same loop over the same text
+// in memory, so bench/pattern_vs_pcre.sh can set the figures side by side.
+// Each line is its own subject on both sides: `^` is the start of the line. The text is generated (fixed seed); with
 // MIRABO_PATTERN_TEXT=path it is read from there, or written there first
 // when the file does not exist yet.
 
@@ -16,6 +18,11 @@
 
 #include "common/jtext.h"
 #include "script/runtime/pattern.h"
+
+#ifdef MIRABO_BENCH_PCRE2
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+#endif
 
 namespace {
 
@@ -58,33 +65,80 @@ const std::string& listing() {
   return text;
 }
 
-std::size_t countMatchingLines(const mirabo::script::Pattern& p, std::string_view text) {
+// Lines (without their LF) for which `matches` holds.
+template <class Matches>
+std::size_t countMatchingLines(std::string_view text, Matches matches) {
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
     const std::size_t end = nl ? static_cast<const char*>(nl) - text.data() : text.size();
-    if (p.contains(text.substr(pos, end - pos))) ++count;
+    if (matches(text.substr(pos, end - pos))) ++count;
     pos = end + 1;
   }
   return count;
 }
 
+void reportLines(benchmark::State& state, std::size_t lines, std::size_t bytes) {
+  state.counters["lines"] = static_cast<double>(lines);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+#ifdef MIRABO_BENCH_PCRE2
+// PCRE2 in byte mode, interpreted (no pcre2_jit_compile), the match data
+// made once.
+void registerPcre2(const char* name, const std::string& source) {
+  benchmark::RegisterBenchmark((std::string("pcre2_") + name).c_str(), [source](benchmark::State& state) {
+    const std::string& text = listing();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), 0,
+                                     &error, &offset, nullptr);
+    if (!code) {
+      state.SkipWithError("pcre2_compile failed");
+      return;
+    }
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    auto matches = [&](std::string_view line) {
+      return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0, data,
+                         nullptr) >= 0;
+    };
+    std::size_t lines = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(lines = countMatchingLines(text, matches));
+    reportLines(state, lines, text.size());
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+  })->Unit(benchmark::kMillisecond);
+}
+#endif
+
+struct PatternRow {
+  const char* name;
+  std::string ours;   // the script language's pattern
+  std::string pcre2;  // the PCRE2 equivalent
+};
+
 // Names match the rows of bench/pattern_vs_pcre.sh.
 void registerAll() {
-  const std::vector<std::pair<const char*, std::string>> patterns = {
-      {"literal", sj("再放送")},       {"digits", R"(\d+)"},
-      {"set", "[QXZ]+[0-9]"},          {"alternative", "WOWOW|BS-i|NHK BS1"},
-      {"leading_star", sj("*字幕")},   {"anchored", "^2006/12/"},
-      {"group_repeat", sj("(ドラマ|映画)+再")}};
-  for (const auto& [name, source] : patterns) {
-    benchmark::RegisterBenchmark(name, [source = source](benchmark::State& state) {
+  const std::vector<PatternRow> rows = {
+      {"literal", sj("再放送"), sj("再放送")},
+      {"digits", R"(\d+)", R"(\d+)"},
+      {"set", "[QXZ]+[0-9]", "[QXZ]+[0-9]"},
+      {"alternative", "WOWOW|BS-i|NHK BS1", "WOWOW|BS-i|NHK BS1"},
+      {"leading_star", sj("*字幕"), sj("^.*?字幕")},
+      {"anchored", "^2006/12/", "^2006/12/"},
+      {"group_repeat", sj("(ドラマ|映画)+再"), sj("(?:ドラマ|映画)+再")}};
+  for (const auto& row : rows) {
+    benchmark::RegisterBenchmark(row.name, [source = row.ours](benchmark::State& state) {
       const std::string& text = listing();
       const mirabo::script::Pattern p(source);
       std::size_t lines = 0;
-      for (auto _ : state) benchmark::DoNotOptimize(lines = countMatchingLines(p, text));
-      state.counters["lines"] = static_cast<double>(lines);
-      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+      auto matches = [&](std::string_view line) { return p.contains(line); };
+      for (auto _ : state) benchmark::DoNotOptimize(lines = countMatchingLines(text, matches));
+      reportLines(state, lines, text.size());
     })->Unit(benchmark::kMillisecond);
+#ifdef MIRABO_BENCH_PCRE2
+    registerPcre2(row.name, row.pcre2);
+#endif
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "script/compiler/script.h"
@@ -68,34 +69,44 @@ void BM_Compile20000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_Compile20000Lines)->Unit(benchmark::kMillisecond);
 
-void runScript(benchmark::State& state, const std::string& text) {
-  TScript script;
+// Runs the script once per iteration and hands back the text of variable
+// `name` after the last run, so the caller can check the result.
+std::string runScript(benchmark::State& state, const std::string& text, const std::string& name) {
+  static TScript script;
+  script.ClearAll();
   script.CompileText(text);
   for (auto _ : state) {
     script.ResetRun();
     script.Run(2);
   }
+  return script.GetVar(name);
 }
 
 void BM_ScriptFib27(benchmark::State& state) {
-  runScript(state,
-            "SCRIPT fib;\r\nVAR r;\r\n"
-            "FUNCTION fib(n);\r\n"
-            "BEGIN\r\n"
-            "  IF n < 2 THEN result := n ELSE result := fib(n - 1) + fib(n - 2);\r\n"
-            "END;\r\n"
-            "BEGIN r := fib(27) END.\r\n");
+  const std::string r = runScript(state,
+                            "SCRIPT fib;\r\nVAR r;\r\n"
+                            "FUNCTION fib(n);\r\n"
+                            "BEGIN\r\n"
+                            "  IF n < 2 THEN result := n ELSE result := fib(n - 1) + fib(n - 2);\r\n"
+                            "END;\r\n"
+                            "BEGIN r := fib(27) END.\r\n", "r");
+  state.counters["result"] = std::stod(r);
+  if (r != "196418") state.SkipWithError("fib(27) is not 196418");
 }
 BENCHMARK(BM_ScriptFib27)->Unit(benchmark::kMillisecond);
 
-void BM_ScriptAppend100k(benchmark::State& state) {
-  runScript(state,
-            "SCRIPT appends;\r\nVAR s, i;\r\n"
-            "BEGIN\r\n"
-            "  s := '';\r\n"
-            "  FOR i := 1 TO 100000 DO s := s + 'x';\r\n"
-            "END.\r\n");
+// n appends of one character; the built text's length is the result.
+void BM_ScriptAppend(benchmark::State& state) {
+  const auto n = state.range(0);
+  const std::string s = runScript(state,
+                            "SCRIPT appends;\r\nVAR s, i;\r\n"
+                            "BEGIN\r\n"
+                            "  s := '';\r\n"
+                            "  FOR i := 1 TO " + std::to_string(n) + " DO s := s + 'x';\r\n"
+                            "END.\r\n", "s");
+  state.counters["result"] = static_cast<double>(s.size());
+  if (static_cast<std::int64_t>(s.size()) != n) state.SkipWithError("wrong text length");
 }
-BENCHMARK(BM_ScriptAppend100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScriptAppend)->Unit(benchmark::kMillisecond)->Arg(50000)->Arg(100000)->Arg(200000)->Arg(400000);
 
 }  // namespace

@@ -2,8 +2,10 @@
 # TIEHTTP against the curl command line, and page conversion against iconv.
 #  - 200 sequential GETs of a 300 KB page from a local nginx: TIEHTTP
 #    (bench_net BM_Get200) vs one curl process given the 200 addresses.
-#  - Conversion of a 50 MB EUC-JP and a 50 MB UTF-8 page to CP932:
-#    convertPage vs iconv.
+#  - Conversion of a 50 MB EUC-JP and a 50 MB UTF-8 page to CP932, in memory
+#    on both sides: convertPage vs iconv(3) in the same harness (bench_net
+#    BM_Iconv*, like `iconv -c`), best of REPS (default 5) repetitions, the
+#    output sizes compared (the script stops when they differ).
 # Needs: ./scripts/deps.sh --bench (nginx-light), manpages-ja, a Release
 # build in build/bench (see README).
 set -euo pipefail
@@ -14,11 +16,11 @@ BENCH=build/bench/bench/bench_net
 
 work=$(mktemp -d)
 trap 'kill "$(cat "$work/nginx.pid" 2>/dev/null)" 2>/dev/null || true; rm -rf "$work"' EXIT
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 
 # Pages: Japanese manual text, 300 KB for the fetches, 50 MB for conversion
 # (whole lines, so every file is well-formed in its encoding).
-python3 - "$work" <<'PY'
+/usr/bin/python3 - "$work" <<'PY'
 import glob, gzip, sys
 work = sys.argv[1]
 lines = []
@@ -64,25 +66,30 @@ for _ in $(seq 200); do args+=(-o /dev/null "$url"); done
 best_curl=$(best_ms curl -s "${args[@]}")
 
 MIRABO_BENCH_URL="$url" MIRABO_BENCH_EUC="$work/page.euc" MIRABO_BENCH_UTF8="$work/page.utf8" \
-  "$BENCH" --benchmark_format=json --benchmark_out="$work/bench.json" >/dev/null 2>&1
+  "$BENCH" --benchmark_format=json --benchmark_out="$work/bench.json" \
+  --benchmark_repetitions="${REPS:-5}" >/dev/null 2>&1
 
-iconv_euc=$(best_ms iconv -c -f EUC-JP -t CP932 "$work/page.euc")
-iconv_utf8=$(best_ms iconv -c -f UTF-8 -t CP932 "$work/page.utf8")
-
-python3 - "$work/bench.json" "$best_curl" "$iconv_euc" "$iconv_utf8" \
-  "$(stat -c %s "$work/page.euc")" "$(stat -c %s "$work/page.utf8")" <<'PY'
+/usr/bin/python3 - "$work/bench.json" "$best_curl" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
-runs = {b["name"].split("/")[0]: b for b in data["benchmarks"]}
-curl_ms, iconv_euc, iconv_utf8 = map(float, sys.argv[2:5])
-euc_bytes, utf8_bytes = map(int, sys.argv[5:7])
-get_ms = runs["BM_Get200"]["real_time"]
-exec_ms = runs["BM_Execute200"]["real_time"]
+runs = {}
+for b in data["benchmarks"]:
+    if b.get("run_type") == "iteration":
+        runs.setdefault(b["name"].split("/")[0], []).append(b)
+def best(name, key="cpu_time"):
+    return min(b[key] for b in runs[name])
+curl_ms = float(sys.argv[2])
+get_ms = best("BM_Get200", "real_time")
+exec_ms = best("BM_Execute200", "real_time")
 print(f"200 GETs of 300 KB: curl {curl_ms:.1f} ms; TIEHTTP transfer only {exec_ms:.1f} ms "
       f"(ratio {exec_ms / curl_ms:.2f}), with page text conversion {get_ms:.1f} ms (ratio {get_ms / curl_ms:.2f})")
-for name, label, ms, size in (("BM_ConvertEucJp", "EUC-JP", iconv_euc, euc_bytes),
-                              ("BM_ConvertUtf8", "UTF-8", iconv_utf8, utf8_bytes)):
-    ours = runs[name]["bytes_per_second"] / 1e6
-    theirs = size / (ms / 1000) / 1e6
-    print(f"{label} -> CP932: convertPage {ours:.0f} MB/s, iconv {theirs:.0f} MB/s, ratio {ours / theirs:.2f}")
+for label, ours_name, theirs_name in (("EUC-JP", "BM_ConvertEucJp", "BM_IconvEucJp"),
+                                      ("UTF-8", "BM_ConvertUtf8", "BM_IconvUtf8")):
+    ours = max(b["bytes_per_second"] for b in runs[ours_name]) / 1e6
+    theirs = max(b["bytes_per_second"] for b in runs[theirs_name]) / 1e6
+    ours_out, theirs_out = runs[ours_name][0]["out_bytes"], runs[theirs_name][0]["out_bytes"]
+    print(f"{label} -> CP932 in memory: convertPage {ours:.0f} MB/s, iconv(3) {theirs:.0f} MB/s, "
+          f"ratio {ours / theirs:.2f} (speed, higher is better); output {ours_out:.0f} / {theirs_out:.0f} bytes")
+    if ours_out != theirs_out:
+        sys.exit(f"{label}: the outputs differ in size")
 PY

@@ -1,65 +1,48 @@
 #!/usr/bin/env bash
-# The pattern matcher beside PCRE2 on the same 20 MB Shift-JIS text: lines
-# with a match, counted by bench_pattern and by `pcre2grep -c` (without JIT,
-# and with it for reference). Times are CPU times (user + system), the best
-# of three runs for pcre2grep and the mean of three for bench_pattern, so a
-# busy shared machine disturbs the ratios less than wall time would.
+# The pattern matcher beside PCRE2 without JIT, in memory on both sides:
+# bench_pattern reads the 20 MB Shift-JIS text once, before any timing, and
+# counts the lines with a match with our Pattern and with pcre2_match (byte
+# mode, no pcre2_jit_compile, match data made once) in the same loop. Each
+# line is its own subject on both sides, so `^` means the start of a line
+# for both (the script language's `^` is the start of the text searched;
+# PCRE2's is the start of the subject without PCRE2_MULTILINE).
+# Figures: CPU ms, best of REPS (default 5) repetitions on both sides; the
+# line counts are printed side by side and the script stops when they
+# differ.
 #
 #   bench/pattern_vs_pcre.sh [build-dir]     (default build/bench)
 #
-# Needs a build configured with -DMIRABO_BENCH=ON -DCMAKE_BUILD_TYPE=Release,
-# pcre2grep (Debian pcre2-utils) and iconv.
+# Needs a build configured with -DMIRABO_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+# and libpcre2-dev (scripts/deps.sh --bench), so bench_pattern has PCRE2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/bench}
 BIN="$BUILD/bench/bench_pattern"
+REPS=${REPS:-5}
 [ -x "$BIN" ] || { echo "missing $BIN: cmake -S . -B $BUILD -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRABO_BENCH=ON && cmake --build $BUILD --target bench_pattern" >&2; exit 1; }
-command -v pcre2grep >/dev/null || { echo "pcre2grep missing (apt-get install pcre2-utils)" >&2; exit 1; }
+"$BIN" --benchmark_list_tests | grep -q '^pcre2_' ||
+  { echo "$BIN was built without PCRE2 (install libpcre2-dev, reconfigure)" >&2; exit 1; }
 
-TEXT=${TMPDIR:-/tmp}/mirabo_pattern_20mb.txt
-export MIRABO_PATTERN_TEXT=$TEXT
+export MIRABO_PATTERN_TEXT=${TMPDIR:-/tmp}/mirabo_pattern_20mb.txt
+csv=$("$BIN" --benchmark_filter='^(pcre2_)?[a-z_]+$' --benchmark_format=csv \
+        --benchmark_repetitions="$REPS" --benchmark_min_time=0.2 2>/dev/null)
 
-# name | PCRE2 equivalent of the script pattern in bench_pattern.cpp (UTF-8;
-# turned into CP932 below).
-ROWS=(
-  'literal|再放送'
-  'digits|\d+'
-  'set|[QXZ]+[0-9]'
-  'alternative|WOWOW|BS-i|NHK BS1'
-  'leading_star|^.*?字幕'
-  'anchored|^2006/12/'
-  'group_repeat|(?:ドラマ|映画)+再'
-)
-
-ours=$("$BIN" --benchmark_format=csv --benchmark_repetitions=3 \
-         --benchmark_report_aggregates_only=true 2>/dev/null | grep '_min\|_mean' || true)
-if [ -z "$ours" ]; then  # older Google Benchmark: no _min aggregate
-  ours=$("$BIN" --benchmark_format=csv --benchmark_repetitions=3 \
-           --benchmark_report_aggregates_only=true 2>/dev/null)
-fi
-
-best_ms() {  # best CPU time (user + system) of three runs of "$@", in ms
-  local best="" t
-  for _ in 1 2 3; do
-    t=$( { TIMEFORMAT='%3U %3S'; time "$@" >/dev/null; } 2>&1 | awk '{ print ($1 + $2) * 1000 }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-  done
-  printf '%.1f' "$best"
-}
-
-printf '%-14s %10s %12s %8s %12s %9s %9s\n' pattern mirabo_ms pcre2_nojit ratio pcre2_jit lines pcre_lines
-for row in "${ROWS[@]}"; do
-  name=${row%%|*}
-  pcre=$(printf '%s' "${row#*|}" | iconv -f UTF-8 -t CP932)
-  line=$(printf '%s\n' "$ours" | grep "^\"$name\(_mean\)\?\"," | head -1)
-  our_ms=$(printf '%s' "$line" | cut -d, -f4)
-  our_lines=$(printf '%s' "$line" | awk -F, '{ print $NF }')
-  nojit=$(best_ms pcre2grep --no-jit -c -- "$pcre" "$TEXT")
-  jit=$(best_ms pcre2grep -c -- "$pcre" "$TEXT")
-  pcre_lines=$(pcre2grep --no-jit -c -- "$pcre" "$TEXT")
-  ratio=$(awk -v a="$our_ms" -v b="$nojit" 'BEGIN { printf "%.2f", a / b }')
-  printf '%-14s %10.1f %12s %8s %12s %9.0f %9s\n' "$name" "$our_ms" "$nojit" "$ratio" "$jit" \
-    "$our_lines" "$pcre_lines"
-done
-echo "ratio = mirabo / PCRE2 without JIT (lower is better); the line counts may differ slightly"
-echo "where PCRE2 (byte mode) matches across a double-byte character boundary."
+/usr/bin/python3 - "$csv" <<'PY'
+import csv, io, sys
+best, lines, header = {}, {}, None
+for row in csv.reader(io.StringIO(sys.argv[1])):
+    if row and row[0] == "name":
+        header = row
+    elif header and len(row) == len(header) and not row[0].endswith(("_mean", "_median", "_stddev", "_cv")):
+        name, cpu = row[0], float(row[header.index("cpu_time")])
+        best[name] = min(best.get(name, cpu), cpu)
+        lines[name] = int(float(row[header.index("lines")]))
+print("%-14s %10s %12s %8s %10s %10s" % ("pattern", "mirabo_ms", "pcre2_nojit", "ratio", "lines", "pcre2_lines"))
+for name in [n for n in best if not n.startswith("pcre2_")]:
+    ours, theirs = best[name], best["pcre2_" + name]
+    print("%-14s %10.1f %12.1f %8.2f %10d %10d" % (name, ours, theirs, ours / theirs,
+                                                   lines[name], lines["pcre2_" + name]))
+    if lines[name] != lines["pcre2_" + name]:
+        sys.exit("line counts differ for %s" % name)
+print("ratio = mirabo / PCRE2 without JIT, CPU time, best of the repetitions (lower is better)")
+PY

@@ -8,21 +8,29 @@
 #  - Python: bench/scrape_round_site.py (urllib + re), the same pages, the
 #    same fields and times, the same records written as a Shift-JIS CSV.
 # Each side runs RUNS times (default 5) from an empty store; the best wall
-# time and its CPU time are reported. Both outputs are checked to hold the
-# same records before any figure is printed.
-# Needs: ./scripts/deps.sh --bench (nginx-light); builds build/release.
+# time and its CPU time are reported. Each side's record count is printed
+# and the outputs are checked to hold the same records before any figure is
+# printed. Python is the system interpreter (/usr/bin/python3). CHANNELS
+# (default 60) sets the site's size: 600 gives 4200 pages, about 100,000
+# programs.
+# Needs: ./scripts/deps.sh --bench (nginx-light); builds $BUILD (default
+# build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/local_nginx.sh
 RUNS=${RUNS:-5}
 CHANNELS=${CHANNELS:-60}
 
+BUILD=${BUILD:-build/release}  # any Release build (build/bench will do)
+
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRABO_TESTS=OFF \
-  "${launcher[@]}" >/dev/null
-cmake --build build/release --target mirabo-cli >/dev/null
-cli=$PWD/build/release/src/cli/mirabo-cli
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRABO_TESTS=OFF \
+    "${launcher[@]}" >/dev/null
+fi
+cmake --build "$BUILD" --target mirabo-cli >/dev/null
+cli=$PWD/$BUILD/src/cli/mirabo-cli
 
 work=$(mktemp -d)
 server_pid=""
@@ -32,16 +40,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 base="http://127.0.0.1:$port/"
 
-python3 bench/make_round_site.py "$work/www" "$CHANNELS"
+/usr/bin/python3 bench/make_round_site.py "$work/www" "$CHANNELS"
 if command -v nginx >/dev/null; then
   server=nginx
   start_nginx "$work" "$port" "$work/www"
 else
   server="python3 -m http.server"
-  python3 -m http.server --bind 127.0.0.1 --directory "$work/www" "$port" >/dev/null 2>&1 &
+  /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$work/www" "$port" >/dev/null 2>&1 &
   server_pid=$!
 fi
 for _ in $(seq 50); do curl -sf "${base}ch1-0.html" >/dev/null && break; sleep 0.1; done
@@ -72,29 +80,32 @@ reset_mirabo() { rm -rf "$home/Log"; }
 reset_python() { rm -f "$work/python.csv"; }
 
 mirabo=$(best_of mirabo "$cli" --home "$home" round)
-python=$(best_of python python3 bench/scrape_round_site.py "$base" "$CHANNELS" "$work/python.csv")
+python=$(best_of python /usr/bin/python3 bench/scrape_round_site.py "$base" "$CHANNELS" "$work/python.csv")
 
 # The same records on both sides (the log's escapes undone by `list`).
 "$cli" --home "$home" list > "$work/mirabo.tsv"
-python3 - "$work/mirabo.tsv" "$work/python.csv" <<'PY'
+/usr/bin/python3 - "$work/mirabo.tsv" "$work/python.csv" <<'PY'
 import csv, sys
 m = {(r["channel_no"], r["start_seconds"], r["end_seconds"], r["title"], r["subtitle"],
       r["genre"], r["subgenre"], r["description"], r["url"])
      for r in csv.DictReader(open(sys.argv[1], encoding="utf-8"), delimiter="\t")}
 p = {(r[1], r[4], r[5], r[7], r[8], r[3], r[9], r[10], r[11])
      for r in csv.reader(open(sys.argv[2], encoding="cp932"))}
+print("programs: mirabo %d, python %d" % (len(m), len(p)))
 if m != p:
     sys.exit("records differ: %d only in mirabo, %d only in python" % (len(m - p), len(p - m)))
-print("programs: %d (the same records on both sides)" % len(m))
+print("the same records on both sides")
 PY
 
 read -r mw mu ms <<<"$mirabo"
 read -r pw pu ps <<<"$python"
-echo "server: $server; pages: $((CHANNELS * 7)); best of $RUNS runs"
-awk -v mw="$mw" -v mc="$(awk -v u="$mu" -v s="$ms" 'BEGIN{print u+s}')" \
+bytes=$(du -sb "$work/www" | cut -f1)
+echo "server: $server; pages: $((CHANNELS * 7)) ($((bytes / 1048576)) MB); best of $RUNS runs"
+awk -v bytes="$bytes" -v mw="$mw" -v mc="$(awk -v u="$mu" -v s="$ms" 'BEGIN{print u+s}')" \
     -v pw="$pw" -v pc="$(awk -v u="$pu" -v s="$ps" 'BEGIN{print u+s}')" 'BEGIN {
   printf "%-28s %8s %8s\n", "", "wall s", "cpu s"
   printf "%-28s %8.3f %8.2f\n", "mirabo-cli round", mw, mc
   printf "%-28s %8.3f %8.2f\n", "python3 urllib + re", pw, pc
   printf "%-28s %7.1fx %7.1fx\n", "mirabo faster by", pw / mw, pc / (mc > 0 ? mc : 0.01)
+  printf "%-28s %8.1f MB/s (wall)\n", "mirabo-cli round", bytes / 1048576 / mw
 }'

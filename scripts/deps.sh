@@ -15,7 +15,7 @@ PACKAGES=(
   desktop-file-utils shared-mime-info
 )
 if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(w3m lynx pcre2-utils nginx-light hyperfine)
+  PACKAGES+=(w3m lynx pcre2-utils libpcre2-dev nginx-light hyperfine valgrind)
 fi
 
 missing=()
