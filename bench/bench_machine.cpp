@@ -111,7 +111,7 @@ void BM_DispatchNoEventHook(benchmark::State& state) { runLoop(state, 1u << 30, 
 // The default cadence: a clock check every 1024 instructions, an event call
 // every 10 ms.
 void BM_DispatchDefaultCadence(benchmark::State& state) {
-  TMachine probe(false);
+  TMachine probe;
   runLoop(state, probe.eventInterval, probe.eventPeriodMicros);
 }
 // Calling out at every check (every 1024 instructions).

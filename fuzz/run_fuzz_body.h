@@ -159,7 +159,7 @@ inline void fuzzRun(std::string_view input) {
   CappedHost host(m);
   m.setHost(&host);
   EchoWeb web{std::string(input)};
-  m.http = &web;
+  driver.environment().http = &web;
   m.eventInterval = kRunEventInterval;
   m.eventPeriodMicros = 0;
   confineFileBuiltins(m);

@@ -42,12 +42,13 @@ Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
   // The driver resets the web component before a run and aborts its
   // request on Stop and Skip; the web built-ins send their requests to it.
   driver_->setWebTransfer(web_.get());
-  driver_->machine().http = web_.get();
   driver_->machine().setHost(&host_);
-  driver_->machine().store = &store_;
-  driver_->machine().appFolder = utf8ToSjis(folders_.home);
-  driver_->machine().dataFolder = utf8ToSjis(folders_.data);
-  driver_->machine().libFolder = utf8ToSjis(folders_.libs);
+  script::RunEnv& env = driver_->environment();
+  env.http = web_.get();
+  env.store = &store_;
+  env.appFolder = utf8ToSjis(folders_.home);
+  env.dataFolder = utf8ToSjis(folders_.data);
+  env.libFolder = utf8ToSjis(folders_.libs);
   driver_->DebugInfo = true;
   driver_->OnSelect = [this](const std::string& name) { scriptChanged(name); };
 }

@@ -16,14 +16,14 @@ namespace mirabo::script {
 TScript::TScript(const std::string& appFolder)
     : appFolder_(appFolder),
       libraryFolder_(appFolder + "libs/"),
-      machine_(std::make_unique<TMachine>()),
+      machine_(std::make_unique<StandardMachine>()),
       symbols_(&machine_->pool),
-      compiler_(symbols_, machine_->templates, machine_->code, machine_->pool) {
+      compiler_(symbols_, machine_->environment.templates, machine_->code, machine_->pool) {
   compiler_.resetCode = [this] { machine_->resetCode(); };
   compiler_.libraryFolder = libraryFolder_;
   machine_->names = &symbols_;
-  machine_->appFolder = appFolder_;
-  machine_->libFolder = libraryFolder_;
+  machine_->environment.appFolder = appFolder_;
+  machine_->environment.libFolder = libraryFolder_;
   SetFolder(libraryFolder_);
 }
 

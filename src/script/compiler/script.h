@@ -14,6 +14,7 @@
 #include "script/compiler/symbols.h"
 #include "script/runtime/clip_templates.h"
 #include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 
 namespace mirabo::script {
 
@@ -89,14 +90,16 @@ class TScript {
   const TMachine& machine() const { return *machine_; }
   SymbolTable& symbols() { return symbols_; }
   const SymbolTable& symbols() const { return symbols_; }
-  TemplateStore& templates() { return machine_->templates; }
+  // What the built-ins work on: store, folders, web component, templates.
+  RunEnv& environment() { return machine_->environment; }
+  TemplateStore& templates() { return machine_->environment.templates; }
   void setWebTransfer(WebTransfer* web) { web_ = web; }
 
  private:
   void splitIntoLines(const std::string& text);
 
   std::string appFolder_, libraryFolder_;
-  std::unique_ptr<TMachine> machine_;
+  std::unique_ptr<StandardMachine> machine_;
   SymbolTable symbols_;
   Compiler compiler_;
   WebTransfer* web_ = nullptr;

@@ -3,11 +3,23 @@
 // family.
 
 #include "script/runtime/builtin_families.h"
-#include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 
 namespace mirabo::script {
 
-void installBuiltins(TMachine& m) {
+namespace {
+
+// LDX 3 to 5: the application, data and library folders.
+std::string folderText(const TMachine& m, std::int32_t which) {
+  const RunEnv& e = *m.env;
+  return which == 3 ? e.appFolder : which == 4 ? e.dataFolder : e.libFolder;
+}
+
+}  // namespace
+
+void installBuiltins(TMachine& m, RunEnv& env) {
+  m.env = &env;
+  m.systemText = folderText;
   installRecordBuiltins(m);
   installWebBuiltins(m);
   installClipBuiltins(m);

@@ -11,7 +11,7 @@
 #include "script/runtime/clipping.h"
 #include "script/runtime/links.h"
 #include "script/runtime/list_items.h"
-#include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 #include "script/runtime/strip.h"
 #include "script/runtime/tag_case.h"
 #include "script/runtime/text_cut.h"
@@ -43,7 +43,7 @@ const TValue& bltArg(const TMachine& m, std::int32_t k) {
 // STRIP: the operand becomes its text form.
 void stripHandler(TMachine& m, const Instruction& ins) {
   const Operand o = m.operandB(ins);
-  m.put(o, TValue::string(stripHtml(textOf(m.get(o)), m.clip.tagTable, m.SMR)));
+  m.put(o, TValue::string(stripHtml(textOf(m.get(o)), runEnv(m).clip.tagTable, m.SMR)));
 }
 
 // TAGUPPERCASE: A flag; the operand's tags in one case, into A and the operand.
@@ -81,7 +81,7 @@ const BuiltinEntry kFstrTable[] = {
 // TAGSTRIPSET(names [, opening [, closing]]).
 void tagStripSetHandler(TMachine& m, const Instruction&) {
   if (bltCount(m) < 1) return;
-  m.clip.tagTable.set(textOf(bltArg(m, 0)), numberOf(bltArg(m, 1)), numberOf(bltArg(m, 2)));
+  runEnv(m).clip.tagTable.set(textOf(bltArg(m, 0)), numberOf(bltArg(m, 1)), numberOf(bltArg(m, 2)));
 }
 
 // HREF(prefix, page, flag).
@@ -136,7 +136,7 @@ void publish(TMachine& m, std::vector<TArrayNode> lists, std::int32_t count) {
   for (TArrayNode& l : lists) {
     if (l.items.empty()) continue;  // an empty list is freed at once
     l.key = m.PC;
-    const std::int32_t id = m.clip.lists.add(std::move(l));
+    const std::int32_t id = runEnv(m).clip.lists.add(std::move(l));
     if (first == 0) first = id;
   }
   m.A = TValue::integer(count);
@@ -156,7 +156,7 @@ void publishItems(TMachine& m, std::vector<TVarNode> items, bool numberMode = fa
 // @CLIP / CLIP: A template name, operand text: one record list per record.
 void clipHandler(TMachine& m, const Instruction& ins) {
   const std::string text = textOf(m.readOperandB(ins));
-  const TListNode* tpl = m.templates.find(textOf(m.A));
+  const TListNode* tpl = runEnv(m).templates.find(textOf(m.A));
   std::vector<TArrayNode> lists;
   if (tpl != nullptr) {
     for (ClipRecord& r : clipRecords(text, *tpl)) {
@@ -190,7 +190,7 @@ void topicsHandler(TMachine& m, const Instruction&) { publishItems(m, {}, true);
 
 // @RECORDS: A is the first store index (no store: no items).
 void recordsHandler(TMachine& m, const Instruction&) {
-  const std::int32_t count = m.store ? m.store->Count() : 0;
+  const std::int32_t count = runEnv(m).store ? runEnv(m).store->Count() : 0;
   publishItems(m, recordItems(numberOf(m.A), count), true);
 }
 
@@ -215,17 +215,17 @@ void storeGlobal(void* context, std::int32_t slot, const std::string& text) {
 // the same key) ends the loop instead of spinning.
 void expandHandler(TMachine& m, const Instruction& ins) {
   if (m.LNK == 0) return;
-  if (m.clip.lists.get(m.LNK) == nullptr) {
+  if (runEnv(m).clip.lists.get(m.LNK) == nullptr) {
     m.LNK = 0;
     m.A = TValue{};
     return;
   }
   TValue dollar = m.slotValue(kDollarSlot);
-  expandStep(m.clip.lists, ins.arg, LoopRegisters{m.LNK, m.A, dollar, storeGlobal, &m});
+  expandStep(runEnv(m).clip.lists, ins.arg, LoopRegisters{m.LNK, m.A, dollar, storeGlobal, &m});
   m.slot(kDollarSlot) = std::move(dollar);
 }
 
-void removeHandler(TMachine& m, const Instruction& ins) { m.clip.lists.removeKey(ins.arg); }
+void removeHandler(TMachine& m, const Instruction& ins) { runEnv(m).clip.lists.removeKey(ins.arg); }
 
 const BuiltinEntry kListTable[] = {
     {0, clipHandler},       {1, linkListHandler<LinkFilter::Address>},
@@ -242,7 +242,7 @@ void installClipBuiltins(TMachine& m) {
   m.registerBuiltins(Family::BLT, kBltTable);
   m.registerBuiltins(Family::XBLT, kXbltTable);
   m.registerBuiltins(Family::LIST, kListTable);
-  m.runResetHooks.push_back([](TMachine& mm) { mm.clip.reset(); });
+  m.runResetHooks.push_back([](TMachine& mm) { runEnv(mm).clip.reset(); });
 }
 
 }  // namespace mirabo::script

@@ -6,7 +6,7 @@
 #include "common/datetime.h"
 #include "script/runtime/builtin_families.h"
 #include "script/runtime/errors.h"
-#include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 #include "store/data_list.h"
 
 namespace mirabo::script {
@@ -42,7 +42,7 @@ std::string* textField(TDataInfo& r, std::uint8_t field) {
 }
 
 void setField(TMachine& m, const Instruction& ins) {
-  TDataInfo& r = m.record;
+  TDataInfo& r = runEnv(m).record;
   if (ins.a == kWholeRecord) {
     r = TDataInfo{};
     return;
@@ -63,7 +63,7 @@ void setField(TMachine& m, const Instruction& ins) {
 }
 
 void getField(TMachine& m, const Instruction& ins) {
-  const TDataInfo& r = m.record;
+  const TDataInfo& r = runEnv(m).record;
   Operand o = m.operandB(ins);
   TValue v;
   if (const std::string* t = textField(const_cast<TDataInfo&>(r), ins.a)) {
@@ -90,37 +90,43 @@ std::string textOf(TValue v) {
   return v.Text;
 }
 
+// The program store, null when the application gave none.
+TDataList* storeOf(TMachine& m) { return runEnv(m).store; }
+
 void put(TMachine& m, const Instruction&) {
-  m.A = TValue::integer(m.store ? m.store->Add(m.record) : -1);
+  m.A = TValue::integer(storeOf(m) ? storeOf(m)->Add(runEnv(m).record) : -1);
 }
 
 void get(TMachine& m, const Instruction&) {
-  if (!m.store) return;
+  TDataList* store = storeOf(m);
+  if (!store) return;
   const std::int32_t i = numberOf(m.A);
-  if (i < 0 || i >= m.store->Count())
+  if (i < 0 || i >= store->Count())
     throw ScriptError("List index out of bounds (" + std::to_string(i) + ")");
-  m.store->GetRecord(i, m.record);
+  store->GetRecord(i, runEnv(m).record);
 }
 
 void del(TMachine& m, const Instruction&) {
-  if (m.store) m.store->Delete(numberOf(m.A));
+  if (storeOf(m)) storeOf(m)->Delete(numberOf(m.A));
 }
 
 void logRemove(TMachine& m, const Instruction&) {
-  if (!m.store) return;
+  TDataList* store = storeOf(m);
+  if (!store) return;
   switch (numberOf(m.A)) {
-    case 0: m.store->Delete(numberOf(m.B)); break;
-    case 1: m.store->DeleteBefore(static_cast<std::uint32_t>(numberOf(m.B))); break;
-    case 2: m.store->DeleteChannel(textOf(m.B)); break;
-    case 3: m.store->DeleteTitle(textOf(m.B)); break;
+    case 0: store->Delete(numberOf(m.B)); break;
+    case 1: store->DeleteBefore(static_cast<std::uint32_t>(numberOf(m.B))); break;
+    case 2: store->DeleteChannel(textOf(m.B)); break;
+    case 3: store->DeleteTitle(textOf(m.B)); break;
     default: break;
   }
 }
 
 void logSort(TMachine& m, const Instruction&) {
-  if (!m.store) return;
-  m.store->SortDescending = numberOf(m.A) != 0;
-  m.store->Sort(numberOf(m.B));
+  TDataList* store = storeOf(m);
+  if (!store) return;
+  store->SortDescending = numberOf(m.A) != 0;
+  store->Sort(numberOf(m.B));
 }
 
 const BuiltinEntry kStoreTable[] = {{0, put}, {1, get}, {2, del}, {3, logRemove}, {4, logSort}};

@@ -192,9 +192,11 @@ void TMachine::execLoadSystem(const Instruction& ins) {
   switch (ins.arg) {
     case 0: v = TValue::integer(static_cast<std::int32_t>(nowLocalSeconds())); break;
     case 2: v = TValue::string(URL); break;
-    case 3: v = TValue::string(appFolder); break;
-    case 4: v = TValue::string(dataFolder); break;
-    case 5: v = TValue::string(libFolder); break;
+    case 3:
+    case 4:
+    case 5:
+      v = TValue::string(systemText ? systemText(*this, ins.arg) : std::string());
+      break;
     case 7: v = TValue::string(host->clipboardText()); break;
     default: break;  // @DOC, @LOG and unknown numbers: the empty value
   }

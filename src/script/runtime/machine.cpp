@@ -29,10 +29,9 @@ std::int64_t steadyMicros() {
 
 }  // namespace
 
-TMachine::TMachine(bool withBuiltins) : host(&nullHost_) {
+TMachine::TMachine() : host(&nullHost_) {
   resetCode();
   resetRun();
-  if (withBuiltins) installBuiltins(*this);
 }
 
 void TMachine::resetCode() {

@@ -10,22 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "script/runtime/clip_templates.h"
 #include "script/runtime/decoded_code.h"
 #include "script/runtime/host.h"
 #include "script/runtime/instruction.h"
 #include "script/runtime/value.h"
-#include "script/runtime/clip_state.h"
-#include "store/data_info.h"
-
-namespace mirabo {
-class TDataList;
-}
 
 namespace mirabo::script {
 
 class TMachine;
-class HttpClient;
+struct RunEnv;
 
 // Run states (numbers as the driver stores them).
 enum RunState : std::uint8_t { rsRun = 0, rsStep = 1, rsSingle = 2, rsEnded = 3, rsStopped = 4 };
@@ -81,9 +74,9 @@ class TMachine {
   static constexpr std::int32_t kResetStackSlots = 200;
   static constexpr std::int32_t kStackGrowthSlack = 50;
 
-  // Installs the standard built-in families unless `withBuiltins` is false
-  // (tests of the bare machine).
-  explicit TMachine(bool withBuiltins = true);
+  // A bare machine: no built-in families and no run environment
+  // (StandardMachine in run_env.h has both).
+  TMachine();
   TMachine(const TMachine&) = delete;
   TMachine& operator=(const TMachine&) = delete;
 
@@ -124,9 +117,6 @@ class TMachine {
   // Source lines that pause a mode-2 run (sorted; the driver fills it).
   std::vector<std::int32_t> breakpoints;
 
-  // Clip templates defined by the compiled scripts (CLIP and @CLIP).
-  TemplateStore templates;
-
   // Global variables by name (through `names`).
   void setVar(std::string_view name, const std::string& text);
   std::string getVar(std::string_view name) const;
@@ -141,25 +131,18 @@ class TMachine {
   std::string URL, REF, AGN;
   std::vector<TValue> stack;
 
-  // The program store that PACK appends to (set by the application; null
-  // in bare machines, where the store built-ins do nothing) and the record
-  // buffer that PACK and UNPACK fill field by field.
-  TDataList* store = nullptr;
-  TDataInfo record;
-
-  // Folders of the application (set before a run).
-  std::string appFolder, dataFolder, libFolder;
-
-  // Tag table and iteration lists of the clipping built-ins.
-  ClipState clip;
+  // What the built-in families work on (templates, clipping state, store,
+  // record, folders, web component); defined by the built-in layer, null in
+  // a bare machine. Not owned.
+  RunEnv* env = nullptr;
+  // Text of the LDX system values held by the run environment (the
+  // application folders, 3 to 5); set with the environment. Null: empty.
+  using SystemText = std::string (*)(const TMachine& m, std::int32_t which);
+  SystemText systemText = nullptr;
 
   // The user interface; never null (a NullHost by default).
   Host* host;
   void setHost(Host* h) { host = h ? h : &nullHost_; }
-
-  // The web component the HTTP family uses; null when there is none (the
-  // family's requests then end the run with an error). Not owned.
-  HttpClient* http = nullptr;
 
   // Built-in registration: later families fill these tables. A number with
   // no handler does nothing.
@@ -275,8 +258,5 @@ class TMachine {
   std::vector<FastIns> decoded_;        // the decoded form of decodedFrom_
   std::vector<Instruction> decodedFrom_;
 };
-
-// Installs every standard built-in family into `m` (builtins.cpp).
-void installBuiltins(TMachine& m);
 
 }  // namespace mirabo::script

@@ -12,7 +12,7 @@
 #include "script/runtime/errors.h"
 #include "script/runtime/http_client.h"
 #include "script/runtime/links.h"
-#include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 #include "script/runtime/url_resolve.h"
 #include "script/runtime/url_text.h"
 #include "script/runtime/web_builtins.h"
@@ -28,8 +28,8 @@ constexpr std::int32_t kFileExists = 999;
 constexpr std::int32_t kBadMode = -1;
 
 HttpClient& client(TMachine& m) {
-  if (!m.http) throw ScriptError("web access is not available (no HTTP component)");
-  return *m.http;
+  if (!runEnv(m).http) throw ScriptError("web access is not available (no HTTP component)");
+  return *runEnv(m).http;
 }
 
 void setText(TMachine& m, std::int32_t slot, std::string text) {
@@ -123,7 +123,7 @@ void httpBrowse(TMachine& m, const Instruction&) { client(m).browse(m.A.asText()
 // The local name a download goes to under `mode`, or empty with A set
 // when nothing is to be fetched.
 std::string downloadTarget(TMachine& m, std::int32_t mode, const std::string& segment) {
-  const std::string name = m.dataFolder + segment;
+  const std::string name = runEnv(m).dataFolder + segment;
   switch (mode) {
     case kKeepExisting:
       if (!sjisPathExists(name)) return name;
@@ -133,7 +133,7 @@ std::string downloadTarget(TMachine& m, std::int32_t mode, const std::string& se
       removeSjisPath(name);
       return name;
     case kCountedName:
-      return freeCountedName(m.dataFolder, segment);
+      return freeCountedName(runEnv(m).dataFolder, segment);
     default:
       m.A = TValue::integer(kBadMode);
       return {};

@@ -35,7 +35,7 @@ struct LayoutCase {
 
 class Compiled {
  public:
-  explicit Compiled(const std::string& utf8Source) : m_(false) {
+  explicit Compiled(const std::string& utf8Source) {
     Compiler compiler(symbols_, templates_, m_.code, m_.pool);
     compiler.compileUnit(utf8ToSjis(utf8Source), false);
   }
@@ -88,7 +88,7 @@ TEST_P(Layouts, MatchTheAssembly) {
   const auto from = static_cast<std::size_t>(mod.mainEntry);
   const auto to = static_cast<std::size_t>(mod.codeEnd - 1);  // before the final HALT
 
-  TMachine want(false);
+  TMachine want;
   want.pool = m.pool;
   want.code.resize(from);
   testing::assemble(want, compiled.withSlots(utf8ToSjis(c.expected)));
@@ -199,7 +199,7 @@ TEST_P(ListLayouts, MatchTheAssembly) {
                     c.body + " DO ;\r\nEND.");
   TMachine& m = compiled.machine();
   const auto from = static_cast<std::size_t>(compiled.symbols().current()->mainEntry + 4);
-  TMachine want(false);
+  TMachine want;
   want.pool = m.pool;
   want.code.resize(from);
   testing::assemble(want, compiled.withSlots(utf8ToSjis(std::string(c.expected) + "\nSTD A, @2")));

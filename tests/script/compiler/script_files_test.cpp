@@ -108,13 +108,13 @@ std::string runScriptFile(const fs::path& file, const std::string& appFolder) {
   testing::RecordingHost host;
   script.machine().setHost(&host);
   TDataList store;  // empty for every file
-  script.machine().store = &store;
+  script.environment().store = &store;
   testing::FakeHttpClient http;
   for (const auto& [address, body] : want.pages) http.pages[address] = utf8ToSjis(body);
   http.code = want.httpCode;
-  script.machine().http = &http;
+  script.environment().http = &http;
   testing::TempDir data;
-  script.machine().dataFolder = utf8ToSjis(data.path().string() + "/");
+  script.environment().dataFolder = utf8ToSjis(data.path().string() + "/");
   for (const std::string& name : want.dataFiles) std::ofstream(data.file(name)) << "old";
   script.DebugInfo = want.debug;
   for (const auto& [family, number] : want.needs) {

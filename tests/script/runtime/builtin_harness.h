@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 #include "support/assembler.h"
 #include "support/recording_host.h"
 
@@ -24,7 +24,7 @@ struct Registers {
   std::int32_t ix;
 };
 
-class BuiltinMachine : public TMachine {
+class BuiltinMachine : public StandardMachine {
  public:
   static constexpr int kGlobals = 8;
 

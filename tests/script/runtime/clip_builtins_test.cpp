@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/jtext.h"
-#include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 #include "store/data_list.h"
 #include "support/assembler.h"
 
@@ -31,7 +31,7 @@ void run(TMachine& m, std::string_view program, const std::string& input = "") {
 }
 
 TEST(ClipBuiltins, ForeachOverSplit) {
-  TMachine m;
+  StandardMachine m;
   run(m, R"(
         LDD B, 'a,b,'
         LDD A, ','
@@ -47,11 +47,11 @@ TEST(ClipBuiltins, ForeachOverSplit) {
   done: LIST REMV, #3)");
   EXPECT_EQ(m.slotValue(7).Number, 2);
   EXPECT_EQ(text(m, 8), "b2;a1;");
-  EXPECT_EQ(m.clip.lists.size(), 0u);
+  EXPECT_EQ(m.environment.clip.lists.size(), 0u);
 }
 
 TEST(ClipBuiltins, EmptyLinesGiveNoList) {
-  TMachine m;
+  StandardMachine m;
   run(m, "LDD A, ''\nLIST LINE");
   EXPECT_EQ(m.A.Number, 0);
   EXPECT_TRUE(m.A.isInt());
@@ -59,8 +59,8 @@ TEST(ClipBuiltins, EmptyLinesGiveNoList) {
 }
 
 TEST(ClipBuiltins, ForeachOverClipFillsCaptureVariables) {
-  TMachine m;
-  TListNode& t = m.templates.define("row", "<td>${time}</td><td>${title}</td>");
+  StandardMachine m;
+  TListNode& t = m.environment.templates.define("row", "<td>${time}</td><td>${title}</td>");
   t.steps[1].slot = 10;
   t.steps[2].slot = 11;
   run(m, R"(
@@ -80,18 +80,18 @@ TEST(ClipBuiltins, ForeachOverClipFillsCaptureVariables) {
       "<td>05:00</td><td>News</td><td>06:00</td><td>" + sj("ソフト工房") + "</td>");
   EXPECT_EQ(m.slotValue(7).Number, 2);
   EXPECT_EQ(text(m, 8), "05:00=News;06:00=" + sj("ソフト工房") + ";");
-  EXPECT_EQ(m.clip.lists.size(), 0u);
+  EXPECT_EQ(m.environment.clip.lists.size(), 0u);
 }
 
 TEST(ClipBuiltins, UnknownTemplateGivesNoRecords) {
-  TMachine m;
+  StandardMachine m;
   run(m, "LDD A, 'none'\nLIST ARAY, @1", "<td>x</td>");
   EXPECT_EQ(m.A.Number, 0);
   EXPECT_EQ(m.LNK, 0);
 }
 
 TEST(ClipBuiltins, LinkAndImageLists) {
-  TMachine m;
+  StandardMachine m;
   m.URL = "http://tv.example/guide/day.html";
   run(m, R"(
         LDD A, ''
@@ -115,7 +115,7 @@ TEST(ClipBuiltins, LinkAndImageLists) {
 }
 
 TEST(ClipBuiltins, StripWithModeAndTagStripSet) {
-  TMachine m;
+  StandardMachine m;
   run(m, R"(
         PUSH 'font'
         PUSH #9
@@ -129,14 +129,14 @@ TEST(ClipBuiltins, StripWithModeAndTagStripSet) {
   EXPECT_EQ(text(m, 1), "~red'x@,y,");
   m.resetRun();  // back to the default tag table
   m.slot(1) = TValue::string("<font color=red>x</font>");
-  m.clip.lists.clear();
+  m.environment.clip.lists.clear();
   m.PC = 7;  // FSTR STRP only
   m.run(1);
   EXPECT_EQ(text(m, 1), "x");
 }
 
 TEST(ClipBuiltins, SkipToPageClipTagCase) {
-  TMachine m;
+  StandardMachine m;
   run(m, R"(
         LDD A, '<b'
         FSTR FDEL, @1
@@ -160,7 +160,7 @@ TEST(ClipBuiltins, SkipToPageClipTagCase) {
 }
 
 TEST(ClipBuiltins, HrefAndLinks) {
-  TMachine m;
+  StandardMachine m;
   m.URL = "http://h/a/b.html?q=1";
   run(m, R"(
         PUSH 'prog'
@@ -182,7 +182,7 @@ TEST(ClipBuiltins, HrefAndLinks) {
 }
 
 TEST(ClipBuiltins, StaleLinkEndsTheLoop) {
-  TMachine m;
+  StandardMachine m;
   run(m, R"(
         LDD B, 'a,b'
         LDD A, ','
@@ -196,7 +196,7 @@ TEST(ClipBuiltins, StaleLinkEndsTheLoop) {
 }
 
 TEST(ClipBuiltins, RecordsCountFromTheStore) {
-  TMachine m;
+  StandardMachine m;
   TDataList store;
   for (int i = 0; i < 3; ++i) {
     TDataInfo p;
@@ -207,7 +207,7 @@ TEST(ClipBuiltins, RecordsCountFromTheStore) {
     store.Add(p);
   }
   ASSERT_EQ(store.Count(), 3);
-  m.store = &store;
+  m.environment.store = &store;
   run(m, R"(
         CLR @8
         LDD A, #1

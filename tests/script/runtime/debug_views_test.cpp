@@ -40,7 +40,7 @@ class FakeSymbols : public DebugSymbols {
 
 class Views : public ::testing::Test {
  protected:
-  Views() : m(false), views(m, &symbols) {}
+  Views() : views(m, &symbols) {}
   std::string dis(const std::string& line) {
     m.code.clear();
     testing::assemble(m, line);
@@ -202,7 +202,7 @@ TEST_F(Views, VariableViewFromTheHighestSlotDown) {
 }
 
 TEST(ViewsWithoutSymbols, NumbersInsteadOfNames) {
-  TMachine m(false);
+  TMachine m;
   DebugViews views(m, nullptr);
   testing::assemble(m, "LDD A, @1\nJMP 0\nBLT 0");
   EXPECT_EQ(views.labelColumn(1), "1               ");

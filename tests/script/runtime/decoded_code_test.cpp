@@ -308,7 +308,7 @@ Trial randomTrial(ShapedCode& gen) {
 // error text and event calls after each run go to `trace`.
 class Side {
  public:
-  Side(const Trial& s, bool decoded) : m_(false) {
+  Side(const Trial& s, bool decoded) {
     m_.useDecodedCode = decoded;
     m_.setHost(&host_);
     m_.eventInterval = s.interval;
@@ -387,7 +387,7 @@ TEST(DecodedCode, AgreesWithTheGeneralInterpreterOnShapedRandomPrograms) {
 
 // The decoded form follows changes to the code between runs.
 TEST(DecodedCode, IsRebuiltWhenTheCodeChangesBetweenRuns) {
-  TMachine m(false);
+  TMachine m;
   m.code = {ins(Op::LDD, kA, modeByte(kModeImm, 0), 1), ins(Op::HALT, 0, 0, 0), ins(Op::NOP, 0, 0, 0)};
   m.resetRun();
   m.run(2);

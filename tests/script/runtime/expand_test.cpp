@@ -31,7 +31,7 @@ class FakeNames : public NameResolver {
 
 class Expansion : public ::testing::Test {
  protected:
-  Expansion() : m(false) {
+  Expansion() {
     m.names = &names;
     m.globalCount = 3;
     m.resetRun();
@@ -101,7 +101,7 @@ TEST_F(Expansion, RunResetEmptiesGlobals) {
 }
 
 TEST(ExpansionWithoutNames, EveryNameIsUnknown) {
-  TMachine m(false);
+  TMachine m;
   EXPECT_EQ(m.expand("a%X%b"), "ab");
   EXPECT_EQ(m.getVar("X"), "");
 }

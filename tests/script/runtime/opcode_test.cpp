@@ -5,6 +5,7 @@
 
 #include "script/runtime/errors.h"
 #include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 #include "support/assembler.h"
 
 namespace mirabo::script {
@@ -14,7 +15,7 @@ using testing::loadProgram;
 
 // Runs `program` with A and B preset; globals 0..3 exist.
 struct Machine : TMachine {
-  Machine() : TMachine(false) {}
+  Machine() = default;
   void exec(const std::string& program, TValue a = {}, TValue b = {}) {
     loadProgram(*this, program, 4);
     A = std::move(a);
@@ -231,9 +232,11 @@ TEST(Loads, RegisterReadAndWriteRules) {
 
 TEST(Loads, LdxSystemValues) {
   Machine m;
-  m.appFolder = "app\\";
-  m.dataFolder = "data\\";
-  m.libFolder = "lib\\";
+  RunEnv env;
+  installBuiltins(m, env);
+  env.appFolder = "app\\";
+  env.dataFolder = "data\\";
+  env.libFolder = "lib\\";
   m.URL = "u";
   loadProgram(m, "LDX A, @APP\nSTD A, @0\nLDX A, @DAT\nSTD A, @1\nLDX A, @LIB\nSTD A, @2\n"
                  "LDX A, @URL\nSTD A, @3\nLDX B, @LOG\nNOP", 4);

@@ -56,7 +56,7 @@ TEST(Operands, ReadEveryModeWithEveryStep) {
       {"&BPP[A-2]", 110, 10, 5, 2},
   };
   for (const auto& c : cases) {
-    TMachine m(false);
+    TMachine m;
     prepare(m, std::string("ADD B, ") + c.operand + "\nNOP");
     m.run(2);
     EXPECT_EQ(m.B.Number, c.value) << c.operand;
@@ -67,7 +67,7 @@ TEST(Operands, ReadEveryModeWithEveryStep) {
 }
 
 TEST(Operands, PoolModesReadStrings) {
-  TMachine m(false);
+  TMachine m;
   prepare(m, "LDD A, 'x%SCRIPT%\\n'\nLDD B, \"x%A%\\ty\"\nNOP");
   m.run(2);
   EXPECT_EQ(m.A.Kind, kKindString);
@@ -76,7 +76,7 @@ TEST(Operands, PoolModesReadStrings) {
 }
 
 TEST(Operands, PoolIndexOutOfRangeReadsEmpty) {
-  TMachine m(false);
+  TMachine m;
   prepare(m, "LDD A, %99\nLDD B, %%-1\nNOP");
   m.run(2);
   EXPECT_EQ(m.A.Kind, kKindString);
@@ -105,7 +105,7 @@ TEST(Operands, OneOperandWritesBackWhereItRead) {
       {"&BPP[&IX-+2]", 17, 10, 4},
   };
   for (const auto& c : cases) {
-    TMachine m(false);
+    TMachine m;
     prepare(m, std::string("INC ") + c.operand + "\nNOP");
     m.run(2);
     for (int j = 0; j < 40; ++j) {
@@ -128,7 +128,7 @@ TEST(Operands, RegisterOperandStepsAndWriteBack) {
       {"STD B, &IX+", 0},  // a store to the register overrides the step
   };
   for (const auto& c : cases) {
-    TMachine m(false);
+    TMachine m;
     prepare(m, std::string(c.program) + "\nNOP");
     m.run(2);
     EXPECT_EQ(m.IX, c.ix) << c.program;
@@ -136,7 +136,7 @@ TEST(Operands, RegisterOperandStepsAndWriteBack) {
 }
 
 TEST(Operands, StoresWithStepping) {
-  TMachine m(false);
+  TMachine m;
   // Push-like and pop-like stores through SPP.
   prepare(m, "LDD A, #7\nSTD A, &SPP+[0]\nLDD A, #8\nSTD A, &SPP+[0]\nSWAP B, -&SPP[0]\nNOP");
   m.run(2);
@@ -147,14 +147,14 @@ TEST(Operands, StoresWithStepping) {
 }
 
 TEST(Operands, StoreWithoutSlotAddressGoesToRegisterR) {
-  TMachine m(false);
+  TMachine m;
   prepare(m, "LDD IX, #9\nSTD IX, #3\nNOP");
   m.run(2);
   EXPECT_EQ(m.A.Number, 9);  // "#3" names register 0 in its low bits
 }
 
 TEST(Operands, ReadsBeyondTheStackGiveTheEmptyValue) {
-  TMachine m(false);
+  TMachine m;
   prepare(m, "LDD A, @3999999\nLDD B, BPP[100000]\nNOP");
   m.run(2);
   EXPECT_EQ(m.A.Kind, kKindInt);
@@ -164,13 +164,13 @@ TEST(Operands, ReadsBeyondTheStackGiveTheEmptyValue) {
 }
 
 TEST(Operands, WritesGrowTheStackUpToTheCap) {
-  TMachine m(false);
+  TMachine m;
   prepare(m, "LDD A, #1\nSTD A, @5000\nNOP");
   m.run(2);
   EXPECT_EQ(m.slot(5000).Number, 1);
   EXPECT_EQ(m.slot(4999).Number, 0);
 
-  TMachine over(false);
+  TMachine over;
   prepare(over, "NOP\nSTD A, @4000000\nNOP");
   EXPECT_THROW(over.run(2), ScriptError);
   EXPECT_EQ(over.PC, 2);
@@ -179,14 +179,14 @@ TEST(Operands, WritesGrowTheStackUpToTheCap) {
 TEST(Operands, NegativeSlotAddressesAreErrors) {
   for (const char* program : {"LDD A, @-1", "LDD A, BPP[-11]", "STD A, &BPP[A-13]",
                               "LDD SPP, #-3\nPUSH #1", "SAVE CPP, #-100"}) {
-    TMachine m(false);
+    TMachine m;
     prepare(m, std::string(program) + "\nNOP");
     EXPECT_THROW(m.run(2), ScriptError) << program;
   }
 }
 
 TEST(Operands, SaveBeyondTheCapIsAnError) {
-  TMachine m(false);
+  TMachine m;
   prepare(m, "SAVE CPP, #4000000\nNOP");
   try {
     m.run(2);

@@ -100,7 +100,7 @@ TEST(RandomCode, RunsWithoutCrashOrUnboundedMemory) {
   testing::RecordingHost host;
   std::uint64_t steps = 0, errors = 0;
   for (int program = 0; program < 1600; ++program) {
-    TMachine m(false);
+    TMachine m;
     m.setHost(&host);
     m.eventInterval = 16;
     m.eventPeriodMicros = 0;

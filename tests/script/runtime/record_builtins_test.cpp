@@ -3,7 +3,7 @@
 #include "common/datetime.h"
 #include "common/jtext.h"
 #include "script/runtime/errors.h"
-#include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 #include "store/data_list.h"
 #include "support/assembler.h"
 
@@ -14,12 +14,12 @@ using testing::loadProgram;
 
 class RecordBuiltins : public ::testing::Test {
  protected:
-  void SetUp() override { m.store = &store; }
+  void SetUp() override { m.environment.store = &store; }
   void run(std::string_view code, int globals = 4) {
     loadProgram(m, code, globals);
     m.run(2);
   }
-  TMachine m;
+  StandardMachine m;
   TDataList store;
 };
 
@@ -48,7 +48,7 @@ TEST_F(RecordBuiltins, FieldConversions) {
   EXPECT_TRUE(m.slotValue(0).isInt());
   EXPECT_EQ(m.slotValue(0).Number, 12);
   EXPECT_EQ(m.slotValue(1).Number, 0);
-  EXPECT_EQ(m.record.Date, 0.0);
+  EXPECT_EQ(m.environment.record.Date, 0.0);
   EXPECT_TRUE(m.slotValue(2).isString());
   EXPECT_EQ(m.slotValue(2).Text, "42");
   EXPECT_EQ(m.slotValue(3).Text, "keep");
@@ -57,7 +57,7 @@ TEST_F(RecordBuiltins, FieldConversions) {
   loadProgram(m, "LDD A, #" + std::to_string(s) + "\nDSET 0, A\nDGET 0, @0\nHALT\n", 1);
   m.run(2);
   EXPECT_EQ(m.slotValue(0).Number, s);
-  EXPECT_DOUBLE_EQ(m.record.Date, secondsToDateTime(static_cast<std::uint32_t>(s)));
+  EXPECT_DOUBLE_EQ(m.environment.record.Date, secondsToDateTime(static_cast<std::uint32_t>(s)));
 }
 
 TEST_F(RecordBuiltins, StoreMaintenance) {

@@ -13,7 +13,7 @@ namespace {
 using testing::loadProgram;
 
 TEST(RunModes, NopThenFinalInstructionEndsAfterOneInstruction) {
-  TMachine m(false);
+  TMachine m;
   loadProgram(m, "NOP");
   m.run(2);
   EXPECT_EQ(m.state(), rsEnded);
@@ -22,7 +22,7 @@ TEST(RunModes, NopThenFinalInstructionEndsAfterOneInstruction) {
 }
 
 TEST(RunModes, FinalInstructionIsNeverExecuted) {
-  TMachine m(false);
+  TMachine m;
   loadProgram(m, "LDD A, #1");
   m.code.back() = Instruction{static_cast<std::uint8_t>(Op::LDD), modeByte(kModeReg, kRegA),
                               modeByte(kModeImm, 0), 0, 99};
@@ -31,7 +31,7 @@ TEST(RunModes, FinalInstructionIsNeverExecuted) {
 }
 
 TEST(RunModes, SingleModeExecutesExactlyOneInstruction) {
-  TMachine m(false);
+  TMachine m;
   loadProgram(m, "INC A\nINC A\nINC A");
   m.A = TValue::integer(0);
   m.run(1);
@@ -43,7 +43,7 @@ TEST(RunModes, SingleModeExecutesExactlyOneInstruction) {
 }
 
 TEST(RunModes, StepModeStopsRightAfterBrkWithItsLine) {
-  TMachine m(false);
+  TMachine m;
   loadProgram(m, "INC A\nBRK #7\nINC A\nBRK #9\nINC A");
   m.A = TValue::integer(0);
   m.run(0);
@@ -60,7 +60,7 @@ TEST(RunModes, StepModeStopsRightAfterBrkWithItsLine) {
 }
 
 TEST(RunModes, RunModeRecordsBrkLinesWithoutPausing) {
-  TMachine m(false);
+  TMachine m;
   loadProgram(m, "BRK #3\nBRK #4\nNOP");
   m.run(2);
   EXPECT_EQ(m.state(), rsEnded);
@@ -68,7 +68,7 @@ TEST(RunModes, RunModeRecordsBrkLinesWithoutPausing) {
 }
 
 TEST(RunModes, JumpToItselfPausesWithStateUnchanged) {
-  TMachine m(false);
+  TMachine m;
   loadProgram(m, "NOP\nself: JMP self\nNOP");
   m.run(2);
   EXPECT_EQ(m.state(), rsRun);
@@ -76,7 +76,7 @@ TEST(RunModes, JumpToItselfPausesWithStateUnchanged) {
 }
 
 TEST(RunModes, HaltEndsOnTheHaltWithFlag) {
-  TMachine m(false);
+  TMachine m;
   loadProgram(m, "NOP\nHALT\nINC A");
   m.A = TValue::integer(0);
   m.run(2);
@@ -88,7 +88,7 @@ TEST(RunModes, HaltEndsOnTheHaltWithFlag) {
 
 TEST(RunModes, OutOfRangeJumpsEndTheRun) {
   for (const char* program : {"JMP 1000\nNOP", "JMP -5\nNOP", "PUSH #77\nRET\nNOP"}) {
-    TMachine m(false);
+    TMachine m;
     loadProgram(m, program);
     m.run(2);
     EXPECT_EQ(m.state(), rsEnded) << program;
@@ -96,7 +96,7 @@ TEST(RunModes, OutOfRangeJumpsEndTheRun) {
 }
 
 TEST(RunModes, BreakpointsPauseAModeTwoRunOnlyAtTheirLines) {
-  TMachine m(false);
+  TMachine m;
   loadProgram(m, "BRK #1\nINC A\nBRK #2\nINC A\nBRK #3\nINC A");
   m.A = TValue::integer(0);
   m.breakpoints = {3};
@@ -110,7 +110,7 @@ TEST(RunModes, BreakpointsPauseAModeTwoRunOnlyAtTheirLines) {
 }
 
 TEST(Events, StopFromTheEventHookEndsALongRun) {
-  TMachine m(false);
+  TMachine m;
   testing::RecordingHost host;
   m.setHost(&host);
   m.eventInterval = 64;
@@ -127,7 +127,7 @@ TEST(Events, StopFromTheEventHookEndsALongRun) {
 }
 
 TEST(Events, StopReachesARunThatStepsFromBrkToBrk) {
-  TMachine m(false);
+  TMachine m;
   testing::RecordingHost host;
   m.setHost(&host);
   m.eventInterval = 100;
@@ -141,7 +141,7 @@ TEST(Events, StopReachesARunThatStepsFromBrkToBrk) {
 }
 
 TEST(Events, StopHooksRunOnStop) {
-  TMachine m(false);
+  TMachine m;
   int aborted = 0;
   m.stopHooks.push_back([&](TMachine&) { ++aborted; });
   m.stop();
@@ -154,7 +154,7 @@ void setA42(TMachine& m, const Instruction&) { m.A = TValue::integer(42); }
 void setAEmpty(TMachine& m, const Instruction&) { m.A = TValue::string(""); }
 
 TEST(Builtins, RegisteredHandlerRunsAndSetsZOfA) {
-  TMachine m(false);
+  TMachine m;
   m.registerBuiltin(Family::XBLT, 5, setA42);
   m.registerBuiltin(Family::HTTP, 0, setAEmpty);
   loadProgram(m, "XBLT 5\nSETF A\nLDD B, CCR\nHTTP 0\nNOP");
@@ -165,7 +165,7 @@ TEST(Builtins, RegisteredHandlerRunsAndSetsZOfA) {
 }
 
 TEST(Builtins, UnregisteredNumbersDoNothing) {
-  TMachine m(false);
+  TMachine m;
   loadProgram(m, "LDD A, #5\nBLT 200\nXBLT 99\nFSTR 250, @0\nLIST 77\nWIN 9\nHTTP 40\nDGET 99, @0\nNOP");
   m.run(2);
   EXPECT_EQ(m.state(), rsEnded);

@@ -9,7 +9,7 @@
 
 #include "common/jtext.h"
 #include "script/runtime/errors.h"
-#include "script/runtime/machine.h"
+#include "script/runtime/run_env.h"
 #include "script/runtime/web_builtins.h"
 #include "script/runtime/web_form.h"
 #include "support/assembler.h"
@@ -26,8 +26,8 @@ constexpr int kPageSlot = 7;  // where the tests keep a page for SUBMIT
 class WebBuiltins : public ::testing::Test {
  protected:
   void SetUp() override {
-    m.http = &http;
-    m.dataFolder = dir.path().string() + "/";
+    m.environment.http = &http;
+    m.environment.dataFolder = dir.path().string() + "/";
   }
   // Loads `program` with room for the system variables and a page slot;
   // registers are set afterwards, then run().
@@ -36,7 +36,7 @@ class WebBuiltins : public ::testing::Test {
   std::string text(int slot) { return m.slot(slot).asText(); }
   std::string file(const std::string& name) { return dir.file(name); }
 
-  TMachine m;
+  StandardMachine m;
   FakeHttpClient http;
   testing::TempDir dir;
 };
@@ -104,7 +104,7 @@ TEST_F(WebBuiltins, HeadFillsOnlyTheHeaderLines) {
 }
 
 TEST_F(WebBuiltins, RequestsWithoutAWebComponentEndTheRun) {
-  m.http = nullptr;
+  m.environment.http = nullptr;
   load("HTTP GET");
   m.A = TValue::string("http://tv.example/");
   EXPECT_THROW(run(), ScriptError);
@@ -285,7 +285,7 @@ TEST_F(WebBuiltins, DownloadKeepsReplacesOrCountsExistingFiles) {
     m.B = TValue::string(address);
     run();
     EXPECT_EQ(m.A.Number, c.a);
-    const std::string saved = *c.saved ? m.dataFolder + c.saved : "";
+    const std::string saved = *c.saved ? m.environment.dataFolder + c.saved : "";
     EXPECT_EQ(text(kSlotFileName), saved);
     EXPECT_EQ(http.requests.size(), *c.saved ? 1u : 0u);
     EXPECT_EQ(m.slot(kSlotPage).Number, *c.saved ? 8 : 0);
