@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/jtext.h"
-#include "script/runtime/clipping.h"
-#include "script/runtime/links.h"
-#include "script/runtime/strip.h"
+#include "script/runtime/html/clipping.h"
+#include "script/runtime/html/links.h"
+#include "script/runtime/html/strip.h"
 
 namespace {
 

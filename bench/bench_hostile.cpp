@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "script/runtime/clipping.h"
-#include "script/runtime/links.h"
-#include "script/runtime/strip.h"
+#include "script/runtime/html/clipping.h"
+#include "script/runtime/html/links.h"
+#include "script/runtime/html/strip.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <ctime>
 
 #include "script/compiler/script.h"
-#include "script/runtime/machine.h"
+#include "script/runtime/vm/machine.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/jtext.h"
-#include "script/runtime/pattern.h"
+#include "script/runtime/pattern/pattern.h"
 
 #ifdef MIRABO_BENCH_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 8

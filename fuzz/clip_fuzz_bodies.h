@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "script/runtime/clipping.h"
-#include "script/runtime/links.h"
-#include "script/runtime/list_items.h"
-#include "script/runtime/strip.h"
-#include "script/runtime/tag_case.h"
-#include "script/runtime/text_cut.h"
-#include "script/runtime/url_resolve.h"
+#include "script/runtime/html/clipping.h"
+#include "script/runtime/html/links.h"
+#include "script/runtime/html/list_items.h"
+#include "script/runtime/html/strip.h"
+#include "script/runtime/html/tag_case.h"
+#include "script/runtime/text/text_cut.h"
+#include "script/runtime/text/url_resolve.h"
 
 namespace mirabo::fuzzing {
 

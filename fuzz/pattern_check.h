@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/sjis.h"
-#include "script/runtime/pattern.h"
+#include "script/runtime/pattern/pattern.h"
 
 namespace mirabo::fuzz {
 

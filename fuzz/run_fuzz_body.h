@@ -20,11 +20,11 @@
 
 #include "script/compiler/compile_error.h"
 #include "script/compiler/script.h"
-#include "script/runtime/builtin_args.h"
-#include "script/runtime/errors.h"
-#include "script/runtime/http_client.h"
-#include "script/runtime/machine.h"
-#include "script/runtime/script_files.h"
+#include "script/runtime/builtins/builtin_args.h"
+#include "script/runtime/vm/errors.h"
+#include "script/runtime/builtins/http_client.h"
+#include "script/runtime/vm/machine.h"
+#include "script/runtime/builtins/script_files.h"
 
 namespace mirabo::fuzzing {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "script/runtime/host.h"
+#include "script/runtime/vm/host.h"
 
 namespace mirabo::cli {
 

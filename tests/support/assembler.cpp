@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script/runtime/builtin_names.h"
+#include "script/runtime/vm/builtin_names.h"
 
 namespace mirabo::testing {
 

@@ -25,7 +25,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "script/runtime/machine.h"
+#include "script/runtime/vm/machine.h"
 
 namespace mirabo::testing {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/encoding.h"
-#include "script/runtime/http_client.h"
+#include "script/runtime/builtins/http_client.h"
 
 namespace mirabo::testing {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "script/runtime/machine.h"
+#include "script/runtime/vm/machine.h"
 
 namespace mirabo::testing {
 

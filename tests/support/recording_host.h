@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "script/runtime/host.h"
+#include "script/runtime/vm/host.h"
 
 namespace mirabo::testing {
 

@@ -15,7 +15,7 @@
 #include "app/core/web_client.h"
 #include "net/tiehttp.h"
 #include "script/compiler/script.h"
-#include "script/runtime/host.h"
+#include "script/runtime/vm/host.h"
 #include "store/data_list.h"
 
 namespace mirabo::app {

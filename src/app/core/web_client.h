@@ -7,7 +7,7 @@
 
 #include "net/tiehttp.h"
 #include "script/compiler/script.h"
-#include "script/runtime/http_client.h"
+#include "script/runtime/builtins/http_client.h"
 
 namespace mirabo::app {
 

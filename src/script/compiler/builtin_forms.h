@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "script/runtime/cmd_table.h"
-#include "script/runtime/instruction.h"
+#include "script/runtime/builtins/cmd_table.h"
+#include "script/runtime/vm/instruction.h"
 
 namespace mirabo::script {
 

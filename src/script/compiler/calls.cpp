@@ -6,7 +6,7 @@
 // the locals [CP+1] upward. So the argument count is at [CP-3].
 
 #include "common/jtext.h"
-#include "script/runtime/cmd_table.h"
+#include "script/runtime/builtins/cmd_table.h"
 #include "script/compiler/compiler.h"
 
 namespace mirabo::script {

@@ -16,7 +16,7 @@
 #include "script/compiler/emitter.h"
 #include "script/compiler/lexer.h"
 #include "script/compiler/symbols.h"
-#include "script/runtime/clip_templates.h"
+#include "script/runtime/html/clip_templates.h"
 
 namespace mirabo::script {
 

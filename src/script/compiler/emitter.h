@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "script/runtime/instruction.h"
+#include "script/runtime/vm/instruction.h"
 
 namespace mirabo::script {
 

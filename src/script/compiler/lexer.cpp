@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "common/sjis.h"
-#include "script/runtime/cmd_table.h"
+#include "script/runtime/builtins/cmd_table.h"
 
 namespace mirabo::script {
 

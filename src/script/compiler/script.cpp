@@ -9,7 +9,7 @@
 #include "common/sjis.h"
 #include "common/text_lines.h"
 #include "script/compiler/compile_error.h"
-#include "script/runtime/debug_views.h"
+#include "script/runtime/builtins/debug_views.h"
 
 namespace mirabo::script {
 

@@ -12,9 +12,9 @@
 
 #include "script/compiler/compiler.h"
 #include "script/compiler/symbols.h"
-#include "script/runtime/clip_templates.h"
-#include "script/runtime/machine.h"
-#include "script/runtime/run_env.h"
+#include "script/runtime/html/clip_templates.h"
+#include "script/runtime/vm/machine.h"
+#include "script/runtime/builtins/run_env.h"
 
 namespace mirabo::script {
 

@@ -3,7 +3,7 @@
 // then exit outward).
 
 #include "common/jtext.h"
-#include "script/runtime/cmd_table.h"
+#include "script/runtime/builtins/cmd_table.h"
 #include "script/compiler/compiler.h"
 
 namespace mirabo::script {

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "script/runtime/debug_views.h"
-#include "script/runtime/machine.h"
+#include "script/runtime/builtins/debug_views.h"
+#include "script/runtime/vm/machine.h"
 
 namespace mirabo::script {
 

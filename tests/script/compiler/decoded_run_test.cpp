@@ -9,7 +9,7 @@
 #include <string>
 
 #include "script/compiler/script.h"
-#include "script/runtime/errors.h"
+#include "script/runtime/vm/errors.h"
 #include "support/machine_state.h"
 #include "support/recording_host.h"
 

@@ -27,7 +27,7 @@
 #include "common/encoding.h"
 #include "script/compiler/compile_error.h"
 #include "script/compiler/script.h"
-#include "script/runtime/errors.h"
+#include "script/runtime/vm/errors.h"
 #include "store/data_list.h"
 #include "support/fake_http_client.h"
 #include "support/temp_dir.h"

@@ -6,8 +6,8 @@
 
 #include "common/jtext.h"
 #include "script/compiler/script.h"
-#include "script/runtime/errors.h"
-#include "script/runtime/text_limit.h"
+#include "script/runtime/vm/errors.h"
+#include "script/runtime/vm/text_limit.h"
 
 namespace mirabo::script {
 namespace {

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "app/gui/bridge/services.h"
-#include "script/runtime/host.h"
+#include "script/runtime/vm/host.h"
 
 namespace mirabo::gui {
 

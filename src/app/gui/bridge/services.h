@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QString>
 
-#include "script/runtime/host.h"
+#include "script/runtime/vm/host.h"
 
 class QWidget;
 

@@ -10,7 +10,7 @@
 #include "app/gui/bridge/run_controller.h"
 #include "app/gui/main/main_window.h"
 #include "common/encoding.h"
-#include "script/runtime/host.h"
+#include "script/runtime/vm/host.h"
 
 namespace mirabo::gui {
 

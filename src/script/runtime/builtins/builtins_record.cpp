@@ -1,0 +1,145 @@
+// The record built-ins: DSET/DGET fill and read the record buffer field by
+// field, XBLT 0-4 hand it to the program store and maintain the store.
+
+#include <string>
+
+#include "common/datetime.h"
+#include "script/runtime/builtins/builtin_families.h"
+#include "script/runtime/vm/errors.h"
+#include "script/runtime/builtins/run_env.h"
+#include "store/data_list.h"
+
+namespace mirabo::script {
+namespace {
+
+constexpr std::uint8_t kWholeRecord = 15;
+
+// The value with both forms filled in: a string keeps its text and gets its
+// number, an integer gets its decimal text.
+TValue bothForms(TValue v) {
+  if (v.isString()) {
+    TValue n = v;
+    n.toInt();
+    v.Number = n.Number;
+  } else {
+    v.Text = std::to_string(v.Number);
+  }
+  return v;
+}
+
+std::string* textField(TDataInfo& r, std::uint8_t field) {
+  switch (field) {
+    case kFieldChannel: return &r.Channel;
+    case kFieldGenre: return &r.Genre;
+    case kFieldTitle: return &r.Title;
+    case kFieldSubtitle: return &r.Subtitle;
+    case kFieldSubGenre: return &r.SubGenre;
+    case kFieldDescription: return &r.Description;
+    case kFieldUrl: return &r.Url;
+    case kFieldExtra: return &r.Extra;
+    default: return nullptr;
+  }
+}
+
+void setField(TMachine& m, const Instruction& ins) {
+  TDataInfo& r = runEnv(m).record;
+  if (ins.a == kWholeRecord) {
+    r = TDataInfo{};
+    return;
+  }
+  const TValue v = bothForms(m.readOperandB(ins));
+  if (std::string* t = textField(r, ins.a)) {
+    *t = v.Text;
+    return;
+  }
+  switch (ins.a) {
+    case kFieldDate: r.Date = secondsToDateTime(static_cast<std::uint32_t>(v.Number)); break;
+    case kFieldChannelNo: r.ChannelNo = v.Number; break;
+    case kFieldStart: r.Start = static_cast<std::uint32_t>(v.Number); break;
+    case kFieldEnd: r.End = static_cast<std::uint32_t>(v.Number); break;
+    case kFieldMark: r.Mark = static_cast<std::uint8_t>(v.Number); break;
+    default: break;
+  }
+}
+
+void getField(TMachine& m, const Instruction& ins) {
+  const TDataInfo& r = runEnv(m).record;
+  Operand o = m.operandB(ins);
+  TValue v;
+  if (const std::string* t = textField(const_cast<TDataInfo&>(r), ins.a)) {
+    v = TValue::string(*t);
+  } else {
+    switch (ins.a) {
+      case kFieldDate: v = TValue::integer(static_cast<std::int32_t>(dateTimeToSeconds(r.Date))); break;
+      case kFieldChannelNo: v = TValue::integer(r.ChannelNo); break;
+      case kFieldStart: v = TValue::integer(static_cast<std::int32_t>(r.Start)); break;
+      case kFieldEnd: v = TValue::integer(static_cast<std::int32_t>(r.End)); break;
+      case kFieldMark: v = TValue::integer(r.Mark); break;
+      default: v = m.get(o); break;  // any other number leaves the operand as it is
+    }
+  }
+  m.put(o, v);
+}
+
+std::int32_t numberOf(TValue v) {
+  v.toInt();
+  return v.Number;
+}
+std::string textOf(TValue v) {
+  v.toStr();
+  return v.Text;
+}
+
+// The program store, null when the application gave none.
+TDataList* storeOf(TMachine& m) { return runEnv(m).store; }
+
+void put(TMachine& m, const Instruction&) {
+  m.A = TValue::integer(storeOf(m) ? storeOf(m)->Add(runEnv(m).record) : -1);
+}
+
+void get(TMachine& m, const Instruction&) {
+  TDataList* store = storeOf(m);
+  if (!store) return;
+  const std::int32_t i = numberOf(m.A);
+  if (i < 0 || i >= store->Count())
+    throw ScriptError("List index out of bounds (" + std::to_string(i) + ")");
+  store->GetRecord(i, runEnv(m).record);
+}
+
+void del(TMachine& m, const Instruction&) {
+  if (storeOf(m)) storeOf(m)->Delete(numberOf(m.A));
+}
+
+void logRemove(TMachine& m, const Instruction&) {
+  TDataList* store = storeOf(m);
+  if (!store) return;
+  switch (numberOf(m.A)) {
+    case 0: store->Delete(numberOf(m.B)); break;
+    case 1: store->DeleteBefore(static_cast<std::uint32_t>(numberOf(m.B))); break;
+    case 2: store->DeleteChannel(textOf(m.B)); break;
+    case 3: store->DeleteTitle(textOf(m.B)); break;
+    default: break;
+  }
+}
+
+void logSort(TMachine& m, const Instruction&) {
+  TDataList* store = storeOf(m);
+  if (!store) return;
+  store->SortDescending = numberOf(m.A) != 0;
+  store->Sort(numberOf(m.B));
+}
+
+const BuiltinEntry kStoreTable[] = {{0, put}, {1, get}, {2, del}, {3, logRemove}, {4, logSort}};
+
+}  // namespace
+
+void installRecordBuiltins(TMachine& m) {
+  // Every field number: unknown ones still read (and step) their operand.
+  for (int field = 0; field < 256; ++field) {
+    m.registerBuiltin(Family::DSET, static_cast<std::uint8_t>(field), setField);
+    m.registerBuiltin(Family::DGET, static_cast<std::uint8_t>(field), getField);
+  }
+  m.registerBuiltins(Family::XBLT, kStoreTable);
+}
+
+}  // namespace mirabo::script

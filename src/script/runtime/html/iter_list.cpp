@@ -1,0 +1,79 @@
+#include "script/runtime/html/iter_list.h"
+
+#include <algorithm>
+
+namespace mirabo::script {
+
+std::int32_t TListChain::add(TArrayNode list) {
+  list.id = nextId_++;
+  if (nextId_ <= 0) nextId_ = 1;  // after 2^31 lists; ids of freed lists are reused
+  const std::int32_t id = list.id;
+  lists_.push_back(std::make_unique<TArrayNode>(std::move(list)));
+  return id;
+}
+
+std::size_t TListChain::indexOf(std::int32_t id) const {
+  auto it = std::lower_bound(lists_.begin(), lists_.end(), id,
+                             [](const auto& l, std::int32_t v) { return l->id < v; });
+  if (it != lists_.end() && (*it)->id == id) return static_cast<std::size_t>(it - lists_.begin());
+  // Ids wrapped around: fall back to a plain walk.
+  for (std::size_t i = 0; i < lists_.size(); ++i)
+    if (lists_[i]->id == id) return i;
+  return lists_.size();
+}
+
+TArrayNode* TListChain::get(std::int32_t id) {
+  const std::size_t i = id == 0 ? lists_.size() : indexOf(id);
+  return i < lists_.size() ? lists_[i].get() : nullptr;
+}
+
+const TArrayNode* TListChain::get(std::int32_t id) const {
+  const std::size_t i = id == 0 ? lists_.size() : indexOf(id);
+  return i < lists_.size() ? lists_[i].get() : nullptr;
+}
+
+std::int32_t TListChain::first(std::int32_t key) const {
+  for (const auto& l : lists_)
+    if (l->key == key) return l->id;
+  return 0;
+}
+
+std::int32_t TListChain::nextAfter(std::int32_t id, std::int32_t key) const {
+  for (std::size_t i = indexOf(id) + 1; i < lists_.size(); ++i)
+    if (lists_[i]->key == key) return lists_[i]->id;
+  return 0;
+}
+
+void TListChain::removeKey(std::int32_t key) {
+  std::erase_if(lists_, [key](const auto& l) { return l->key == key; });
+}
+
+void TListChain::removeList(std::int32_t id) {
+  const std::size_t i = indexOf(id);
+  if (i < lists_.size()) lists_.erase(lists_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void expandStep(TListChain& chain, std::int32_t key, LoopRegisters regs) {
+  TArrayNode* list = chain.get(regs.lnk);
+  if (list == nullptr) return;
+  if (list->recordMode) {
+    for (const TVarNode& item : list->items) regs.storeGlobal(regs.context, item.number, item.value);
+    regs.a = TValue::integer(list->count() - 1);
+    regs.lnk = chain.nextAfter(list->id, key);
+    return;
+  }
+  regs.a = TValue{};
+  if (list->position < list->count()) {
+    const TVarNode& item = list->items[static_cast<std::size_t>(list->position)];
+    regs.a = list->numberMode ? TValue::integer(item.number) : TValue::string(item.value);
+    regs.dollar = TValue::string(item.key);
+  }
+  ++list->position;
+  if (list->position >= list->count()) {
+    const std::int32_t id = list->id;
+    regs.lnk = chain.nextAfter(id, key);
+    chain.removeList(id);
+  }
+}
+
+}  // namespace mirabo::script

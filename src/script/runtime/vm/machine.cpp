@@ -1,0 +1,138 @@
+// The machine's life cycle: resets, run modes, stop, variables by name and
+// built-in registration.
+
+#include "script/runtime/vm/machine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+namespace mirabo::script {
+
+namespace {
+
+// The clock that paces the host's events. The coarse monotonic clock
+// (a few milliseconds' resolution, plenty for a 10 ms period) is read in a
+// fraction of the fine one's time, and the loop reads it every thousand
+// instructions or so.
+std::int64_t steadyMicros() {
+#if defined(CLOCK_MONOTONIC_COARSE)
+  timespec ts{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0) {
+    return std::int64_t{ts.tv_sec} * 1'000'000 + ts.tv_nsec / 1'000;
+  }
+#endif
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+TMachine::TMachine() : host(&nullHost_) {
+  resetCode();
+  resetRun();
+}
+
+void TMachine::resetCode() {
+  code.clear();
+  code.reserve(3000);
+  pool.clear();
+  pool.reserve(50);
+  entryPoint = 0;
+}
+
+void TMachine::resetRun() {
+  PC = entryPoint;
+  SP = 0;
+  stack.clear();
+  ensureSlots(std::max<std::int64_t>(kResetStackSlots - kStackGrowthSlack, globalCount));
+  SP = std::max<std::int32_t>(globalCount, 0);
+  line_ = 0;
+  SMR = 0;
+  halted_ = false;
+  for (const auto& hook : runResetHooks) hook(*this);
+}
+
+void TMachine::run(int mode) {
+  if (useDecodedCode) ensureDecoded();
+  const RunState s = mode == 0 ? rsStep : mode == 1 ? rsSingle : rsRun;
+  if (s != rsRun || breakpoints.empty()) {
+    state_ = s;
+    loop();
+    return;
+  }
+  // Step from BRK to BRK until a breakpoint line, the end, or a pause on a
+  // jump to itself (which would otherwise spin here).
+  state_ = rsStep;
+  for (;;) {
+    loop();
+    if (state_ != rsStep || selfJump_) return;
+    if (std::binary_search(breakpoints.begin(), breakpoints.end(), line_)) return;
+  }
+}
+
+// The code does not change during a run (only the compiler writes it), so
+// one look at the start of each run is enough.
+void TMachine::ensureDecoded() {
+  if (decodedFrom_.size() == code.size() &&
+      (code.empty() || std::memcmp(decodedFrom_.data(), code.data(), code.size() * sizeof(Instruction)) == 0)) {
+    return;
+  }
+  decoded_ = decodeCode(*this);
+  decodedFrom_ = code;
+}
+
+void TMachine::loop() {
+  if (useDecodedCode) {
+    runDecoded(*this);
+  } else {
+    generalLoop();
+  }
+}
+
+void TMachine::stop() {
+  setState(rsStopped);
+  for (const auto& hook : stopHooks) hook(*this);
+}
+
+void TMachine::pollEvents() {
+  const std::int64_t now = steadyMicros();
+  if (now - lastEventsMicros_ >= static_cast<std::int64_t>(eventPeriodMicros)) {
+    lastEventsMicros_ = now;
+    host->processEvents();
+  }
+}
+
+bool TMachine::trapped() {
+  trap_ = static_cast<std::int32_t>(std::clamp<std::uint32_t>(eventInterval, 1, 1u << 30));
+  pollEvents();
+  return state_ == rsRun || state_ == rsStep;
+}
+
+void TMachine::setVar(std::string_view name, const std::string& text) {
+  const int g = names ? names->globalSlot(name) : -1;
+  if (g >= 0) slot(g) = TValue::string(text);
+}
+
+std::string TMachine::getVar(std::string_view name) const {
+  if (!names) return {};
+  const int g = names->globalSlot(name);
+  if (g >= 0) {
+    const TValue& v = slotValue(g);
+    return v.isString() ? v.Text : std::to_string(v.Number);
+  }
+  std::string text;
+  if (names->stringConstant(name, text)) return text;
+  return {};
+}
+
+void TMachine::registerBuiltin(Family f, std::uint8_t sub, BuiltinHandler h) {
+  builtins_[static_cast<std::size_t>(f)][sub] = h;
+}
+
+void TMachine::clearBuiltins() {
+  for (auto& family : builtins_) family.fill(nullptr);
+}
+
+}  // namespace mirabo::script
