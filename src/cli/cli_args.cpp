@@ -16,22 +16,34 @@ struct CommandInfo {
 const std::map<std::string, CommandInfo>& commands() {
   static const std::map<std::string, CommandInfo> table = {
       {"run",
-       {Command::Run, "run FILE.pss [--channel TEXT] [--timeout SEC]",
+       {Command::Run, "run FILE.pss [--channel TEXT] [--timeout SEC] [--record DIR]",
         "Compile FILE.pss and run it. PRINT lines go to standard output, messages to\n"
         "standard error; input dialogs answer Cancel. The program log is saved when\n"
         "the store changed.\n"
         "  --channel TEXT   value of the script's %CHANNEL% variable\n"
-        "  --timeout SEC    stop the run after SEC seconds (exit code 3)\n"}},
+        "  --timeout SEC    stop the run after SEC seconds (exit code 3)\n"
+        "  --record DIR     also save every request and answer, the programs stored\n"
+        "                   and the output in DIR, for `test-script`\n"}},
       {"compile",
        {Command::Compile, "compile FILE.pss [--listing] [--symbols]",
         "Compile FILE.pss and report errors.\n"
         "  --listing   print the code listing\n"
         "  --symbols   print the symbol table and string pool\n"}},
       {"round",
-       {Command::Round, "round [--timeout SEC]",
+       {Command::Round, "round [--timeout SEC] [--record DIR]",
         "Run every script of the library folder in turn, as the round button does.\n"
         "Progress goes to standard error.\n"
-        "  --timeout SEC    stop the round after SEC seconds (exit code 3)\n"}},
+        "  --timeout SEC    stop the round after SEC seconds (exit code 3)\n"
+        "  --record DIR     record every script's run in DIR, for `test-script`\n"}},
+      {"test-script",
+       {Command::TestScript, "test-script DIR [FILE.pss] [--update]",
+        "Replay the runs recorded in DIR offline, answering every request from the\n"
+        "recording at the recording's date and time, and compare the programs stored\n"
+        "and the output with it. FILE.pss runs instead of the recorded script (of the\n"
+        "run with the same file name when DIR holds a round). Exit code 0 when all is\n"
+        "as recorded, 1 with the differences on standard output, 4 when the\n"
+        "recording cannot be read.\n"
+        "  --update   take the new programs and output as the expectation\n"}},
       {"list",
        {Command::List, "list [--format tsv|json]",
         "Print the stored programs in their default order with every field.\n"}},
@@ -98,6 +110,10 @@ void parseOption(Options& o, const std::string& a, ArgReader& r) {
     o.output = r.value(a);
   } else if (a == "--open") {
     o.open = true;
+  } else if (a == "--record") {
+    o.recordDir = r.value(a);
+  } else if (a == "--update") {
+    o.update = true;
   } else {
     throw std::invalid_argument("unknown option " + a);
   }
@@ -136,9 +152,18 @@ Options parseArgs(const std::vector<std::string>& args) {
     return o;
   }
   o.command = it->second.command;
+  if (!o.recordDir.empty() && o.command != Command::Run && o.command != Command::Round)
+    throw std::invalid_argument("--record is for run and round");
+  if (o.update && o.command != Command::TestScript)
+    throw std::invalid_argument("--update is for test-script");
   if (o.command == Command::Run || o.command == Command::Compile) {
     if (positional.size() != 1) throw std::invalid_argument(name + " needs one script file");
     o.scriptFile = positional[0];
+  } else if (o.command == Command::TestScript) {
+    if (positional.empty() || positional.size() > 2)
+      throw std::invalid_argument("test-script needs a recording folder and at most one script");
+    o.recordingDir = positional[0];
+    if (positional.size() == 2) o.scriptFile = positional[1];
   } else if (o.command == Command::Reserve) {
     if (positional.empty()) throw std::invalid_argument("reserve needs at least one index");
     for (const auto& p : positional) o.indexes.push_back(parseIndex(p));

@@ -7,7 +7,7 @@
 
 namespace mirabo::cli {
 
-enum class Command { Help, Run, Compile, Round, List, ExportXmltv, Reserve };
+enum class Command { Help, Run, Compile, Round, List, ExportXmltv, Reserve, TestScript };
 
 struct Options {
   Command command = Command::Help;
@@ -21,6 +21,9 @@ struct Options {
   std::string output;              // export-xmltv ("" = standard output)
   std::vector<int> indexes;        // reserve
   bool open = false;               // reserve
+  std::string recordDir;           // run, round: --record
+  std::string recordingDir;        // test-script
+  bool update = false;             // test-script
 };
 
 // Parses argv; throws std::invalid_argument with a message for the user.

@@ -4,14 +4,17 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
 #include "app/core/engine.h"
+#include "app/core/run_recorder.h"
 #include "app/core/xmltv.h"
 #include "cli/cli_args.h"
 #include "cli/program_table.h"
 #include "cli/terminal_host.h"
+#include "cli/test_script_command.h"
 #include "common/atomic_file.h"
 #include "common/encoding.h"
 
@@ -90,13 +93,31 @@ bool scriptFileMissing(const Options& o, std::ostream& err) {
   return true;
 }
 
+void saveRecorded(app::RunRecorder& recorder, const std::string& dir, std::ostream& err) {
+  recorder.save(dir);
+  std::size_t requests = 0;
+  for (const app::RecordedRun& r : recorder.recording().runs) requests += r.exchanges.size();
+  err << "recorded " << recorder.recording().runs.size() << " run(s) and " << requests
+      << " requests in " << dir << "\n";
+}
+
 int cmdRun(const Options& o, Session& s, std::ostream& err) {
   if (scriptFileMissing(o, err)) return kExitFailure;
   s.engine->loadData();
   RunOutcome c = s.engine->loadScriptFile(o.scriptFile);
   if (c.result != RunResult::Ended) return exitCodeOf(c, err);
   if (o.channel) s.engine->driver().SetTemplateVar("CHANNEL", utf8ToSjis(*o.channel));
-  return exitCodeOf(s.engine->runCurrent(), err);
+  std::optional<app::RunRecorder> recorder;
+  if (!o.recordDir.empty()) {
+    recorder.emplace(*s.engine);
+    recorder->beginRun();
+  }
+  const RunOutcome r = s.engine->runCurrent();
+  if (recorder) {
+    recorder->endRun(r);
+    saveRecorded(*recorder, o.recordDir, err);
+  }
+  return exitCodeOf(r, err);
 }
 
 int cmdCompile(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
@@ -129,7 +150,7 @@ void reportRoundStep(const app::RoundProgress& p, bool done, std::ostream& err) 
       << p.bytesAfter - p.bytesBefore << " bytes received, " << p.programsAfter << " stored\n";
 }
 
-int cmdRound(Session& s, std::ostream& err) {
+int cmdRound(const Options& o, Session& s, std::ostream& err) {
   // A library folder that cannot be listed would look like one without
   // scripts; say which it is.
   std::string libsDir = s.folders.libs;
@@ -149,8 +170,17 @@ int cmdRound(Session& s, std::ostream& err) {
   if (s.engine->driver().ScriptNames.empty())
     err << "mirabo-cli: no scripts in " << s.folders.libs << "\n";
   const int before = s.engine->store().Count();
-  RunOutcome r = s.engine->round(
-      [&](const app::RoundProgress& p, bool done) { reportRoundStep(p, done, err); });
+  std::optional<app::RunRecorder> recorder;
+  if (!o.recordDir.empty()) recorder.emplace(*s.engine);
+  RunOutcome r = s.engine->round([&](const app::RoundProgress& p, bool done) {
+    reportRoundStep(p, done, err);
+    if (recorder && done) recorder->endRun({});
+    if (recorder && !done) recorder->beginRun();
+  });
+  if (recorder) {
+    recorder->setLastResult(r);
+    saveRecorded(*recorder, o.recordDir, err);
+  }
   err << "round finished: " << s.engine->driver().ScriptNames.size() << " scripts, "
       << s.engine->store().Count() - before << " new programs, " << s.engine->bytesReceived()
       << " bytes received, " << s.engine->store().Count() << " stored\n";
@@ -209,15 +239,19 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << helpText(o.helpTopic);
     return kExitOk;
   }
+  // A replay needs no home: it runs in a scratch one.
+  if (o.command == Command::TestScript) return cmdTestScript(o, out, err);
   try {
+    if (!o.recordDir.empty()) app::RunRecorder::checkFolderFree(o.recordDir);
     Session s(o, out, err, exeDir);
     switch (o.command) {
       case Command::Run: return cmdRun(o, s, err);
       case Command::Compile: return cmdCompile(o, s, out, err);
-      case Command::Round: return cmdRound(s, err);
+      case Command::Round: return cmdRound(o, s, err);
       case Command::List: return cmdList(o, s, out);
       case Command::ExportXmltv: return cmdExport(o, s, out, err);
       case Command::Reserve: return cmdReserve(o, s, out, err);
+      case Command::TestScript:
       case Command::Help: break;
     }
   } catch (const std::exception& e) {

@@ -10,6 +10,7 @@ namespace mirabo::cli {
 // Exit codes.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitCompileError = 1;
+inline constexpr int kExitTestFailed = 1;  // test-script: the replay differs
 inline constexpr int kExitRuntimeError = 2;
 inline constexpr int kExitStopped = 3;
 inline constexpr int kExitFailure = 4;

@@ -18,15 +18,7 @@ std::string dateText(double day) {
   return buf;
 }
 
-std::string timeText(std::uint32_t s) {
-  if (s == 0) return "";
-  const CivilDate d = civilFromDays(s / kSecondsPerDay);
-  const unsigned rest = s % kSecondsPerDay;
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02u:%02u", d.year, d.month, d.day, rest / 3600,
-                rest % 3600 / 60);
-  return buf;
-}
+std::string timeText(std::uint32_t s) { return s == 0 ? "" : wallClockText(s); }
 
 struct Column {
   const char* name;

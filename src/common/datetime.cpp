@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace mirabo {
@@ -71,5 +72,18 @@ const Clock& currentClock() {
 }
 
 void setCurrentClock(const Clock* clock) { gClock.store(clock, std::memory_order_release); }
+
+std::string wallClockText(std::uint32_t seconds, bool withSeconds) {
+  const CivilDate d = civilFromDays(seconds / kSecondsPerDay);
+  const unsigned rest = seconds % kSecondsPerDay;
+  char buf[32];
+  if (withSeconds)
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02u:%02u:%02u", d.year, d.month, d.day,
+                  rest / 3600, rest % 3600 / 60, rest % 60);
+  else
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02u:%02u", d.year, d.month, d.day, rest / 3600,
+                  rest % 3600 / 60);
+  return buf;
+}
 
 }  // namespace mirabo

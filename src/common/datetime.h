@@ -4,6 +4,7 @@
 // with the time as a fraction (25569 is 1970-01-01). 0 maps to 0 both ways.
 
 #include <cstdint>
+#include <string>
 
 namespace mirabo {
 
@@ -27,6 +28,9 @@ struct CivilDate {
 // Days since 1970-01-01 for a proleptic Gregorian date and back.
 std::int64_t daysFromCivil(int year, int month, int day);
 CivilDate civilFromDays(std::int64_t days);
+
+// "YYYY-MM-DD hh:mm", with ":ss" when `withSeconds`, for wall-clock seconds.
+std::string wallClockText(std::uint32_t seconds, bool withSeconds = false);
 
 // Seconds for a wall-clock date and time (no zone applied).
 std::int64_t wallSeconds(int year, int month, int day, int hour, int minute, int second);

@@ -68,6 +68,11 @@ void TIEHTTP::setURL(std::string_view url) {
     errorText_ = "TIE: Invalid URL. Error - " + std::to_string(error) + " = ";
 }
 
+void TIEHTTP::setTransport(std::shared_ptr<InternetTransport> transport) {
+  checkIdle();
+  transport_ = std::move(transport);
+}
+
 void TIEHTTP::setGetStr(std::string_view text) {
   checkIdle();
   getStr_ = text;
@@ -233,8 +238,8 @@ void TIEHTTP::prepareRequest() {
   r.userAgent = userAgent_;
   r.relaxCertificateChecks = urlParts_.port == 443;
   // One session for the component's life keeps libcurl's handles warm.
-  if (!session_) session_ = std::make_unique<InternetSession>(share_);
-  session_->rearm();
+  if (!transport_) transport_ = std::make_shared<InternetSession>(share_);
+  transport_->rearm();
 }
 
 void TIEHTTP::waitForWorker() {
@@ -264,12 +269,12 @@ void TIEHTTP::waitOneSlice(bool& packet) {
 // even after the worker has ended.
 void TIEHTTP::checkCancelAndTimeout() {
   if (cancelled_) {
-    session_->abort();
+    transport_->abort();
     overrideBody_ = kCancelledBody;
     resultCode_ = kCancelled;
   }
   if (timeoutSeconds_ > 0 && nowNs() > deadlineNs_) {
-    session_->abort();
+    transport_->abort();
     timedOut_ = true;
     overrideBody_ = kTimedOutBody;
     resultCode_ = kTimedOut;

@@ -59,6 +59,12 @@ class TIEHTTP {
   std::size_t MaxBodyBytes() const { return maxBodyBytes_; }
   void setMaxBodyBytes(std::size_t bytes) { maxBodyBytes_ = bytes; }
 
+  // Where requests go: the internet unless a recorder or a replay is set
+  // (nullptr goes back to the internet). Raises while busy.
+  void setTransport(std::shared_ptr<InternetTransport> transport);
+  // The cookie store requests over the internet share.
+  const std::shared_ptr<InternetShare>& share() const { return share_; }
+
   // The user interface (status bar, event processing, shell).
   void setUi(HttpUi ui) { ui_ = std::move(ui); }
   // Called on the calling thread after received chunks; ShowProgress by
@@ -185,7 +191,7 @@ class TIEHTTP {
   std::condition_variable wake_;
   bool signalled_ = false;      // guarded by mutex_
   bool packetPending_ = false;  // guarded by mutex_
-  std::unique_ptr<InternetSession> session_;
+  std::shared_ptr<InternetTransport> transport_;
   std::unique_ptr<TTimeout> worker_;  // last: its thread ends first
 };
 

@@ -100,7 +100,7 @@ class TIEHTTP::ResponseCollector final : public InternetResponseSink {
 void TIEHTTP::performRequest() {
   try {
     ResponseCollector collector(*this);
-    InternetResult r = session_->perform(transfer_.request, collector);
+    InternetResult r = transport_->perform(transfer_.request, collector);
     transfer_.error = r.error;
     transfer_.status = r.status;
     if (!r.errorText.empty()) transfer_.errorText = r.errorText;

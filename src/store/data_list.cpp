@@ -209,6 +209,7 @@ StoreSlot& TDataList::append(TDataInfo record, std::uint32_t cls) {
 }
 
 int TDataList::Add(const TDataInfo& record) {
+  if (OnAddRequest) OnAddRequest(record);
   if (IsExcluded(record)) return -1;
   TDataInfo incoming = record;
   incoming.Mark = Keywords.Match(incoming);

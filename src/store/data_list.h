@@ -64,6 +64,9 @@ class TDataList {
   RecordEvent OnAdd;         // after a new record is appended
   StoreEvent OnMarksChanged; // after marks change
   StoreEvent OnRangeChanged; // after every range recomputation
+  // Every record handed to Add, before the side lists and keywords apply,
+  // whatever NotifyEnabled says: what a script run stores, for recording.
+  std::function<void(const TDataInfo&)> OnAddRequest;
 
   // Where failed loads and saves are reported (the keyword list's too).
   void SetMessageSink(MessageSink sink);

@@ -23,6 +23,14 @@ TEST(CliArgs, Commands) {
   o = parseArgs({"list", "--format", "json"});
   EXPECT_EQ(o.format, "json");
 
+  o = parseArgs({"round", "--record", "rec"});
+  EXPECT_EQ(o.recordDir, "rec");
+  o = parseArgs({"test-script", "rec", "b.pss", "--update"});
+  EXPECT_EQ(o.command, Command::TestScript);
+  EXPECT_EQ(o.recordingDir, "rec");
+  EXPECT_EQ(o.scriptFile, "b.pss");
+  EXPECT_TRUE(o.update);
+
   o = parseArgs({"round", "--help"});
   EXPECT_EQ(o.command, Command::Help);
   EXPECT_EQ(o.helpTopic, "round");
@@ -35,6 +43,8 @@ TEST(CliArgs, BadCommandLines) {
       {"frobnicate"},          {"run"},           {"run", "a", "b"},
       {"list", "--format", "xml"}, {"reserve"},   {"reserve", "-1"},
       {"round", "--timeout", "soon"}, {"list", "--bogus"}, {"run", "a.pss", "--channel"},
+      {"test-script"},         {"test-script", "a", "b", "c"}, {"list", "--record", "d"},
+      {"run", "a.pss", "--update"}, {"run", "a.pss", "--record"},
   };
   for (const auto& args : bad) EXPECT_THROW(parseArgs(args), std::invalid_argument) << args[0];
 }
