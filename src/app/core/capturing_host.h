@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "script/runtime/host.h"
+#include "script/runtime/vm/host.h"
 
 namespace mirabo::app {
 

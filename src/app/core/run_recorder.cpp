@@ -28,8 +28,8 @@ std::string scriptReference(const std::string& scriptUtf8, const fs::path& dir) 
 }  // namespace
 
 RunRecorder::RunRecorder(Engine& engine) : engine_(engine), host_(&engine.host()) {
-  recording_.appFolder = sjisPathToUtf8(engine.driver().machine().appFolder);
-  recording_.libFolder = sjisPathToUtf8(engine.driver().machine().libFolder);
+  recording_.appFolder = sjisPathToUtf8(engine.driver().environment().appFolder);
+  recording_.libFolder = sjisPathToUtf8(engine.driver().environment().libFolder);
   engine.driver().machine().setHost(&host_);
   engine.store().OnAddRequest = [this](const TDataInfo& r) {
     if (inRun_) stored_.push_back(r);

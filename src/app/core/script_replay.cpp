@@ -95,9 +95,9 @@ ReplayOutcome replayRun(const ScriptRecording& recording, const RecordedRun& run
   if (loaded.result != RunResult::Ended) {
     out.result = resultText(loaded);
   } else {
-    script::TMachine& m = engine.driver().machine();
-    m.appFolder = utf8ToSjis(recording.appFolder);
-    m.libFolder = utf8ToSjis(recording.libFolder);
+    script::RunEnv& env = engine.driver().environment();
+    env.appFolder = utf8ToSjis(recording.appFolder);
+    env.libFolder = utf8ToSjis(recording.libFolder);
     std::string channel = utf8ToSjis(run.channel);
     if (!run.channelFile.empty()) {
       const std::string copy = folders.data + run.channelFile;
