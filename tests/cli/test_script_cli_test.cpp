@@ -2,6 +2,7 @@
 // `run --record`, `round --record` and `test-script` on sites served from
 // 127.0.0.1 (or file://) that are gone when the replay runs.
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -107,6 +108,27 @@ TEST_F(TestScriptTest, ARedirectACookieAndAFormReplayWithoutTheSite) {
   EXPECT_EQ(cli({"test-script", recording(), less, "--update"}), kExitOk) << err_.str();
   EXPECT_FALSE(contains(readFileBytes(recording() + "/recording.txt"), "/result"));
   EXPECT_EQ(cli({"test-script", recording(), less}), kExitOk) << out_.str();
+}
+
+// The replay runs at the recording's clock: the time a script reads is the
+// one in the manifest, also after the manifest was edited by hand.
+TEST_F(TestScriptTest, TheReplayRunsAtTheRecordedTime) {
+  const std::string script = file("clock.pss", "SCRIPT clock;\r\nBEGIN\r\n  PRINT(@SYSDATE);\r\nEND.\r\n");
+  ASSERT_EQ(cli({"run", script, "--record", recording()}), kExitOk) << err_.str();
+  const std::string manifestPath = recording() + "/recording.txt";
+  std::string manifest = readFileBytes(manifestPath);
+  const std::size_t at = manifest.find("\nclock ") + 7;
+  const std::string recorded = manifest.substr(at, manifest.find('\n', at) - at);
+  int y, mo, d, h, mi, sec;
+  ASSERT_EQ(std::sscanf(recorded.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec), 6);
+  EXPECT_EQ(readFileBytes(recording() + "/clock/output.txt"),
+            std::to_string(wallSeconds(y, mo, d, h, mi, sec)) + "\n");
+
+  manifest.replace(at, recorded.size(), "2001-02-03 04:05:06");
+  writeFileBytes(manifestPath, manifest);
+  writeFileBytes(recording() + "/clock/output.txt",
+                 std::to_string(wallSeconds(2001, 2, 3, 4, 5, 6)) + "\n");
+  EXPECT_EQ(cli({"test-script", recording()}), kExitOk) << out_.str() << err_.str();
 }
 
 // Recordings that cannot be read are reported with the file at fault.

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -110,6 +113,50 @@ TEST(RecordReplay, ARedirectACookieAndAFormReplayExactly) {
   EXPECT_EQ(http.Post(base + "/search", "kw=%b8%a1&go=+"), live[1].text);
   EXPECT_EQ(replay->unmatched(),
             (std::vector<std::string>{"GET " + base + "/extra", "POST " + base + "/search kw=%b8%a1&go=+"}));
+}
+
+std::string fixture(const std::string& path) {
+  std::ifstream in(std::string(MIRABO_FIXTURES) + "/site/" + path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sample site's day page in each encoding, as it is and with its META
+// declaration taken out: the replay reads every one as the live fetch did.
+TEST(RecordReplay, PagesInEveryEncodingReadTheSame) {
+  std::map<std::string, std::string> pages;
+  for (const char* folder : {"sjis", "euc", "jis", "utf8"}) {
+    const std::string page = fixture(std::string(folder) + "/day.html");
+    const std::size_t meta = page.find("<meta");
+    ASSERT_NE(meta, std::string::npos) << folder;
+    pages[std::string("/") + folder] = page;
+    pages[std::string("/") + folder + "-nodecl"] =
+        page.substr(0, meta) + page.substr(page.find('>', meta) + 1);
+  }
+  std::vector<Exchange> recorded;
+  std::map<std::string, Seen> live;
+  std::string base;
+  {
+    TestServer server;
+    for (const auto& [path, bytes] : pages)
+      server.route(path, [bytes](const TestRequest&, Connection& c) { c.respond(200, bytes); });
+    base = "http://127.0.0.1:" + std::to_string(server.port());
+    TIEHTTP http(std::make_shared<InternetShare>());
+    http.setTransport(std::make_shared<RecordingTransport>(
+        std::make_shared<InternetSession>(http.share()),
+        [&recorded](Exchange&& e) { recorded.push_back(std::move(e)); }));
+    for (const auto& [path, bytes] : pages) live.emplace(path, seen(http, http.Get(base + path)));
+  }
+  auto replay = std::make_shared<ReplayTransport>(recorded);
+  TIEHTTP http(std::make_shared<InternetShare>());
+  http.setTransport(replay);
+  for (const auto& [path, bytes] : pages) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(seen(http, http.Get(base + path)), live.at(path));
+    EXPECT_NE(live.at(path).text.find(sj("みらぼテレビ")), std::string::npos);
+  }
+  EXPECT_EQ(live.at("/euc-nodecl").encoding, PageEncoding::EucJp);
+  EXPECT_TRUE(replay->unmatched().empty());
+  EXPECT_TRUE(replay->unused().empty());
 }
 
 TEST(RecordReplay, UnusedExchangesAreReportedAndAStopEndsAReplay) {
