@@ -2,7 +2,9 @@
 // text, the way `grep -c` does, and (built with libpcre2-8) PCRE2's
 // pcre2_match without JIT doing the same in the same loop over the same text
 // in memory, so bench/pattern_vs_pcre.sh can set the figures side by side.
-// Each line is its own subject on both sides: `^` is the start of the line. The text is generated (fixed seed); with
+// Each line is its own subject on both sides. Our `^` is the start of any
+// line in the text searched, so PCRE2 compiles with PCRE2_MULTILINE (`^`
+// after any LF there too); a line here ends in the CR of its CR LF. The text is generated (fixed seed); with
 // MIRABO_PATTERN_TEXT=path it is read from there, or written there first
 // when the file does not exist yet.
 
@@ -84,14 +86,14 @@ void reportLines(benchmark::State& state, std::size_t lines, std::size_t bytes) 
 }
 
 #ifdef MIRABO_BENCH_PCRE2
-// PCRE2 in byte mode, interpreted (no pcre2_jit_compile), the match data
-// made once.
+// PCRE2 in byte mode, multi-line, interpreted (no pcre2_jit_compile), the
+// match data made once.
 void registerPcre2(const char* name, const std::string& source) {
   benchmark::RegisterBenchmark((std::string("pcre2_") + name).c_str(), [source](benchmark::State& state) {
     const std::string& text = listing();
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), 0,
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(), PCRE2_MULTILINE,
                                      &error, &offset, nullptr);
     if (!code) {
       state.SkipWithError("pcre2_compile failed");

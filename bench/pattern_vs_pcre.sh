@@ -3,9 +3,10 @@
 # bench_pattern reads the 20 MB Shift-JIS text once, before any timing, and
 # counts the lines with a match with our Pattern and with pcre2_match (byte
 # mode, no pcre2_jit_compile, match data made once) in the same loop. Each
-# line is its own subject on both sides, so `^` means the start of a line
-# for both (the script language's `^` is the start of the text searched;
-# PCRE2's is the start of the subject without PCRE2_MULTILINE).
+# line (up to its LF; the CR of CR LF stays) is one subject on both sides.
+# The script language's `^` is the start of any line in the text searched
+# (after LF, CR or CR LF), so PCRE2 compiles with PCRE2_MULTILINE, where
+# `^` is the start of the subject or any position after a LF.
 # Figures: CPU ms, best of REPS (default 5) repetitions on both sides; the
 # line counts are printed side by side and the script stops when they
 # differ.

@@ -1,5 +1,8 @@
 #include "common/commatext.h"
 
+#include <array>
+#include <cstdint>
+
 #include "common/sjis.h"
 
 namespace mirabo {
@@ -7,14 +10,44 @@ namespace {
 
 constexpr char kQuote = '"';
 
+// What a byte means to the writers: kPlain bytes are copied as they are.
+enum ByteKind : std::uint8_t { kPlain, kLead, kQuoted, kEscaped };
+
+// kEscaped: the bytes appendEscaped replaces or stops at; kQuoted: the
+// others that make a comma item need quotes; kLead: Shift-JIS lead bytes.
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (unsigned b = 0; b <= 0x20; ++b) kinds[b] = kQuoted;
+  for (unsigned char b : {'\0', '\t', '\n', '\r', ' ', '"', ',', '\\'}) kinds[b] = kEscaped;
+  for (unsigned b = 0x80; b < 0x100; ++b)
+    if (isLeadByte(static_cast<unsigned char>(b))) kinds[b] = kLead;
+  return kinds;
+}();
+
+ByteKind kindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
+
+bool quotedByte(char c) {
+  const ByteKind k = kindOf(c);
+  return k == kQuoted || (k == kEscaped && c != '\\');
+}
+
+// A byte 0x00-0x20, a quote or a comma anywhere (trail bytes included)
+// needs quotes. So does a bare item ending in a lone lead byte: read back,
+// it would take the comma after it as its trail byte; the quoted form ends
+// at the quote. One pass, character by character.
 bool needsQuotes(std::string_view item) {
-  for (char c : item) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || c == kQuote || c == ',') return true;
+  const std::size_t n = item.size();
+  for (std::size_t i = 0; i < n;) {
+    if (quotedByte(item[i])) return true;
+    if (kindOf(item[i]) != kLead) {
+      ++i;
+      continue;
+    }
+    if (i + 1 == n) return true;  // a lone lead byte at the end
+    if (quotedByte(item[i + 1])) return true;
+    i += 2;
   }
-  // A bare item ending in a lone lead byte would take the comma after it
-  // as its trail byte when read back; the quoted form ends at the quote.
-  return !item.empty() && isLeadByte(item.back()) && !isTrailAt(item, item.size() - 1);
+  return false;
 }
 
 // A byte between items that is skipped (NUL is the end, not a blank).
@@ -120,10 +153,20 @@ std::vector<std::string> fromCommaText(std::string_view text) {
   return items;
 }
 
+// Runs of bytes that stay as they are go out in one piece; a lead byte
+// takes its trail byte (unless that is the ending NUL) into the run unread.
 void appendEscaped(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    switch (c) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t run = i;
+    while (i < text.size()) {
+      const ByteKind k = kindOf(text[i]);
+      if (k == kEscaped) break;
+      i += (k == kLead && i + 1 < text.size() && text[i + 1] != '\0') ? 2 : 1;
+    }
+    out.append(text.data() + run, i - run);
+    if (i == text.size()) return;
+    switch (text[i++]) {
       case '\0': return;  // a NUL ends the text
       case '\t': out += "\\t"; break;
       case '\n': out += "\\n"; break;
@@ -131,10 +174,7 @@ void appendEscaped(std::string& out, std::string_view text) {
       case ' ': out += "\\s"; break;
       case '"': out += "\\q"; break;
       case ',': out += "\\c"; break;
-      case '\\': out += "\\\\"; break;
-      default:
-        out.push_back(c);
-        if (isLeadByte(c) && i + 1 < text.size() && text[i + 1] != '\0') out.push_back(text[++i]);
+      default: out += "\\\\"; break;  // the backslash
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "common/date_text.h"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "common/datetime.h"
@@ -58,13 +57,22 @@ int currentYear() {
 }  // namespace
 
 std::string formatDateText(double dateTime) {
+  std::string text;
+  appendDateText(text, dateTime);
+  return text;
+}
+
+void appendDateText(std::string& out, double dateTime) {
   double day = std::trunc(dateTime);
   if (!(day >= kFirstDay && day <= kLastDay)) day = 0;  // also catches NaN
   const CivilDate d = civilFromDays(static_cast<std::int64_t>(day) -
                                     static_cast<std::int64_t>(kUnixEpochDay));
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", d.year, d.month, d.day);
-  return text;
+  // Years 1 to 9999: four digits, like "%04d/%02d/%02d".
+  const char text[10] = {static_cast<char>('0' + d.year / 1000), static_cast<char>('0' + d.year / 100 % 10),
+                         static_cast<char>('0' + d.year / 10 % 10), static_cast<char>('0' + d.year % 10),
+                         '/', static_cast<char>('0' + d.month / 10), static_cast<char>('0' + d.month % 10),
+                         '/', static_cast<char>('0' + d.day / 10), static_cast<char>('0' + d.day % 10)};
+  out.append(text, sizeof text);
 }
 
 double readDateText(std::string_view text) {

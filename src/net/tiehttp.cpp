@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "common/atomic_file.h"
 #include "net/internet_share.h"
@@ -27,18 +28,24 @@ std::int64_t nowNs() {
 }
 
 // Lines end at CR LF, LF or CR; each is handed to `line` without its end.
+// The next LF is found once and kept while lone CRs end lines before it, so
+// every byte is searched about twice whatever the line ends.
 template <typename Visit>
 void forEachLine(std::string_view text, Visit line) {
-  std::size_t start = 0;
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    line(text.substr(start, i - start));
-    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-    start = i + 1;
+  const char* start = text.data();
+  const char* const end = start + text.size();
+  const char* lf = nullptr;  // the next LF at or after start, or end when none
+  while (start < end) {
+    if (lf == nullptr || lf < start) {
+      lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+      if (lf == nullptr) lf = end;
+    }
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(lf - start)));
+    const char* stop = cr ? cr : lf;
+    line(std::string_view(start, static_cast<std::size_t>(stop - start)));
+    if (stop == end) return;
+    start = (cr && cr + 1 < end && cr[1] == '\n') ? cr + 2 : stop + 1;
   }
-  if (start < n) line(text.substr(start));
 }
 
 std::string_view trimControls(std::string_view s) {

@@ -4,6 +4,7 @@
 #include "store/log_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "common/atomic_file.h"
@@ -33,15 +34,18 @@ void appendEscapedItem(std::string& line, const std::string& item, std::string& 
 }
 
 void appendNumber(std::string& line, long long n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
   line.push_back(',');
-  line += std::to_string(n);
+  line.append(digits, end);
 }
 
 }  // namespace
 
 void logLine(const TDataInfo& r, std::string& line) {
-  std::string scratch;
-  line = formatDateText(r.Date);
+  thread_local std::string scratch;  // kept: a save writes many lines
+  line.clear();
+  appendDateText(line, r.Date);
   appendNumber(line, r.ChannelNo);
   appendRaw(line, r.Channel);
   appendRaw(line, r.Genre);

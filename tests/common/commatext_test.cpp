@@ -33,6 +33,9 @@ TEST(CommaText, Writing) {
       {{"a\x96", "b"}, "\"a\x96\",b"},
       {{sj("ア") + "\x96", "b"}, "\"" + sj("ア") + "\x96\",b"},
       {{sj("ソ"), "b"}, sj("ソ") + ",b"},
+      // A comma or blank taken as a trail byte still needs quotes.
+      {{"\x83,"}, "\"\x83,\""},
+      {{"\x83 x"}, "\"\x83 x\""},
   };
   for (const Case& c : cases) EXPECT_EQ(toCommaText(c.items), c.line) << c.line;
 }
@@ -112,6 +115,11 @@ TEST(EscapedText, Escaping) {
       {std::string("ab\0cd", 5), "ab"},  // a NUL ends the text
       {sj("ソ"), sj("ソ")},              // the trail byte 0x5C is not escaped
       {"\x83", "\x83"},
+      // Runs of double-byte text between the escapes; a lead byte takes
+      // the next byte whatever it is, except the NUL that ends the text.
+      {sj("番組 表,") + "\\", sj("番組") + "\\s" + sj("表") + "\\c\\\\"},
+      {"\x83,", "\x83,"},
+      {std::string("a\x83\0b", 4), "a\x83"},
   };
   for (const Case& c : cases) EXPECT_EQ(escapeText(c.text), c.escaped) << c.text;
 }

@@ -59,6 +59,13 @@ TEST_F(TiehttpTest, GetReturnsTrimmedCrLfText) {
   EXPECT_EQ(http.Lines(), (std::vector<std::string>{" ", "line1", "line2", "", "end", ""}));
 }
 
+// CR LF, LF and a lone CR each end a line, wherever they stand.
+TEST_F(TiehttpTest, LinesEndAtCrLfLfOrCr) {
+  server.route("/mixed", [](const TestRequest&, Connection& c) { c.respond(200, "a\r\nb\rc\n\rd\r\r\ne"); });
+  EXPECT_EQ(http.Get(server.url("/mixed")), "a\r\nb\r\nc\r\n\r\nd\r\n\r\ne");
+  EXPECT_EQ(http.Lines(), (std::vector<std::string>{"a", "b", "c", "", "d", "", "e"}));
+}
+
 TEST_F(TiehttpTest, QueryAndGetStrArriveAsSent) {
   struct Case {
     const char* address;

@@ -1,6 +1,7 @@
 // The record built-ins: DSET/DGET fill and read the record buffer field by
 // field, XBLT 0-4 hand it to the program store and maintain the store.
 
+#include <iterator>
 #include <string>
 
 #include "common/datetime.h"
@@ -13,19 +14,6 @@ namespace mirabo::script {
 namespace {
 
 constexpr std::uint8_t kWholeRecord = 15;
-
-// The value with both forms filled in: a string keeps its text and gets its
-// number, an integer gets its decimal text.
-TValue bothForms(TValue v) {
-  if (v.isString()) {
-    TValue n = v;
-    n.toInt();
-    v.Number = n.Number;
-  } else {
-    v.Text = std::to_string(v.Number);
-  }
-  return v;
-}
 
 std::string* textField(TDataInfo& r, std::uint8_t field) {
   switch (field) {
@@ -41,23 +29,43 @@ std::string* textField(TDataInfo& r, std::uint8_t field) {
   }
 }
 
+// The whole record back to its defaults; the texts keep their storage for
+// the next record.
+void clearRecord(TDataInfo& r) {
+  std::string* texts[] = {&r.Channel, &r.Title, &r.Subtitle, &r.Genre,
+                          &r.SubGenre, &r.Description, &r.Url, &r.Extra};
+  std::string kept[std::size(texts)];
+  for (std::size_t i = 0; i < std::size(texts); ++i) kept[i].swap(*texts[i]);
+  r = TDataInfo{};
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    kept[i].clear();
+    texts[i]->swap(kept[i]);
+  }
+}
+
+// A text field takes a string's text or an integer's decimal text; a
+// number field a string's number (as the conversion reads it) or the
+// integer.
 void setField(TMachine& m, const Instruction& ins) {
   TDataInfo& r = runEnv(m).record;
   if (ins.a == kWholeRecord) {
-    r = TDataInfo{};
+    clearRecord(r);
     return;
   }
-  const TValue v = bothForms(m.readOperandB(ins));
+  TValue scratch;
+  const TValue& v = m.get(m.operandB(ins), scratch);
   if (std::string* t = textField(r, ins.a)) {
-    *t = v.Text;
+    if (v.isString()) *t = v.Text;
+    else *t = std::to_string(v.Number);
     return;
   }
+  const std::int32_t n = v.isString() ? textToInt(v.Text) : v.Number;
   switch (ins.a) {
-    case kFieldDate: r.Date = secondsToDateTime(static_cast<std::uint32_t>(v.Number)); break;
-    case kFieldChannelNo: r.ChannelNo = v.Number; break;
-    case kFieldStart: r.Start = static_cast<std::uint32_t>(v.Number); break;
-    case kFieldEnd: r.End = static_cast<std::uint32_t>(v.Number); break;
-    case kFieldMark: r.Mark = static_cast<std::uint8_t>(v.Number); break;
+    case kFieldDate: r.Date = secondsToDateTime(static_cast<std::uint32_t>(n)); break;
+    case kFieldChannelNo: r.ChannelNo = n; break;
+    case kFieldStart: r.Start = static_cast<std::uint32_t>(n); break;
+    case kFieldEnd: r.End = static_cast<std::uint32_t>(n); break;
+    case kFieldMark: r.Mark = static_cast<std::uint8_t>(n); break;
     default: break;
   }
 }

@@ -1,6 +1,8 @@
 #include "script/runtime/pattern/pattern.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -52,19 +54,41 @@ bool isBoundary(std::string_view t, std::size_t known, std::size_t p) {
   return (p - q) % 2 == 0;
 }
 
+// The first byte at or after p that is a or b, or the text's end; eight
+// bytes at a time (the lowest flagged byte of a word is always a true hit).
+std::size_t nextOfTwoBytes(std::string_view t, std::size_t p, unsigned a, unsigned b) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const std::uint64_t wa = kOnes * a, wb = kOnes * b;
+  for (; p + 8 <= t.size(); p += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, t.data() + p, 8);
+    const std::uint64_t x = v ^ wa, y = v ^ wb;
+    const std::uint64_t hits = (((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs;
+    if (hits) return p + static_cast<std::size_t>(std::countr_zero(hits) >> 3);
+  }
+  while (p < t.size() && static_cast<unsigned char>(t[p]) != a && static_cast<unsigned char>(t[p]) != b) ++p;
+  return p;
+}
+
+// The first byte at or after p that is in `skip`, or the text's end.
+std::size_t nextBeginByte(const ByteSkip& skip, std::string_view t, std::size_t p) {
+  if (skip.single >= 0) {
+    const void* hit = std::memchr(t.data() + p, skip.single, t.size() - p);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - t.data()) : t.size();
+  }
+  if (skip.pair[0] >= 0 && std::endian::native == std::endian::little)
+    return nextOfTwoBytes(t, p, static_cast<unsigned>(skip.pair[0]), static_cast<unsigned>(skip.pair[1]));
+  while (p < t.size() && !skip.begins[static_cast<unsigned char>(t[p])]) ++p;
+  return p;
+}
+
 // The first character boundary at or after s (a boundary) whose byte is in
 // `skip`, or the text's end. Bytes are scanned without stepping character
 // by character; a hit inside a double-byte character is passed over.
 std::size_t skipTo(const ByteSkip& skip, std::string_view t, std::size_t s) {
   std::size_t known = s;
   while (known < t.size()) {
-    std::size_t p = known;
-    if (skip.single >= 0) {
-      const void* hit = std::memchr(t.data() + p, skip.single, t.size() - p);
-      p = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - t.data()) : t.size();
-    } else {
-      while (p < t.size() && !skip.begins[static_cast<unsigned char>(t[p])]) ++p;
-    }
+    const std::size_t p = nextBeginByte(skip, t, known);
     if (p >= t.size()) break;
     if (isBoundary(t, known, p)) return p;
     known = p + 1;  // p was a trail byte, so a character begins after it
@@ -296,19 +320,40 @@ bool isLineStart(std::string_view t, std::size_t i) {
   return prev == '\n' || (prev == '\r' && (i == t.size() || t[i] != '\n'));
 }
 
-// The first line start after i, or kFail.
+// The first line start after i, or kFail. The LF is found first, so the
+// search for a CR before it never reads past it.
 std::size_t nextLineStart(std::string_view t, std::size_t i) {
-  for (std::size_t q = i; q < t.size(); ++q) {
-    if (t[q] == '\n') return q + 1;
-    if (t[q] == '\r') return (q + 1 < t.size() && t[q + 1] == '\n') ? q + 2 : q + 1;
+  if (i >= t.size()) return kFail;
+  const char* from = t.data() + i;
+  const auto* lf = static_cast<const char*>(std::memchr(from, '\n', t.size() - i));
+  const char* stop = lf ? lf : t.data() + t.size();
+  if (const auto* cr = static_cast<const char*>(std::memchr(from, '\r', stop - from))) {
+    const std::size_t q = cr - t.data();
+    return cr + 1 == lf ? q + 2 : q + 1;
   }
-  return kFail;
+  return lf ? static_cast<std::size_t>(lf - t.data()) + 1 : kFail;
 }
 
 // The code of the character at s, as the first-character table keys it.
 unsigned codeAt(std::string_view t, std::size_t s) {
   const auto b = static_cast<unsigned char>(t[s]);
   return charLen(t, s) == 2 ? (b << 8 | static_cast<unsigned char>(t[s + 1])) : b;
+}
+
+// The first character boundary at or after s (a boundary) where a match can
+// begin by the first-character tables, or the text's end. A byte's code is
+// tested before its boundary: the test is cheap and rejects most hits of a
+// common lead byte.
+std::size_t firstCandidate(const Program& p, std::string_view t, std::size_t s) {
+  std::size_t known = s;
+  for (std::size_t q = s;; ++q) {
+    q = nextBeginByte(p.first, t, q);
+    if (q >= t.size()) return t.size();
+    const unsigned code = codeAt(t, q);
+    if (!(p.firstCodes[code >> 6] >> (code & 63) & 1)) continue;
+    if (isBoundary(t, known, q)) return q;
+    known = q + 1;  // q was a trail byte, so a character begins after it
+  }
 }
 
 std::optional<PatternMatch> searchLines(const Program& p, Matcher& m, std::string_view t,
@@ -338,14 +383,14 @@ Pattern& Pattern::operator=(Pattern&&) noexcept = default;
 std::optional<PatternMatch> Pattern::find(std::string_view text, std::size_t from) const {
   if (from > text.size()) return std::nullopt;
   const pattern::Program& p = *program_;
+  if (!p.required.empty() && text.substr(from).find(p.required) == std::string_view::npos)
+    return std::nullopt;
   pattern::Matcher m(p, *scratch_, text);
   if (p.anchor != pattern::Anchor::None) return pattern::searchLines(p, m, text, from);
   for (std::size_t s = from;; s = nextChar(text, s)) {
     if (p.firstKnown) {
-      s = pattern::skipTo(p.first, text, s);
+      s = pattern::firstCandidate(p, text, s);
       if (s >= text.size()) return std::nullopt;
-      const unsigned code = pattern::codeAt(text, s);
-      if (!(p.firstCodes[code >> 6] >> (code & 63) & 1)) continue;
     }
     if (const std::size_t end = m.at(s); end != kFail) return PatternMatch{s, end};
     if (s >= text.size() || p.leadingStar) return std::nullopt;

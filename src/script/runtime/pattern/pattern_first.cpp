@@ -111,11 +111,13 @@ ByteSkip makeSkip(const ByteSet& bytes) {
   int count = 0;
   for (unsigned b = 0; b < 256; ++b) {
     if (bytes[b]) {
+      if (count < 2) skip.pair[count] = static_cast<int>(b);
       ++count;
       skip.single = static_cast<int>(b);
     }
   }
   if (count != 1) skip.single = -1;
+  if (count != 2) skip.pair = {-1, -1};
   return skip;
 }
 
@@ -143,9 +145,38 @@ void computeAltFirsts(Program& p, CodeSet& codes) {
   }
 }
 
+void appendCode(std::string& run, const Node& n) {
+  if (n.wide) run.push_back(static_cast<char>(n.code >> 8));
+  run.push_back(static_cast<char>(n.code & 0xFF));
+}
+
+// The longest run of single plain characters in the only top alternative.
+// A character repeated by "+" ends a run after itself (it is there at
+// least once); anything else ends the run before it.
+void computeRequired(Program& p) {
+  p.required.clear();
+  if (p.topAlts.size() != 1) return;
+  std::string run;
+  auto keep = [&] {
+    if (run.size() > p.required.size()) p.required = run;
+    run.clear();
+  };
+  for (std::uint32_t id : p.seqs[p.topAlts[0]]) {
+    const Node& n = p.nodes[id];
+    if (n.op != Op::Literal || n.repeat == Repeat::ZeroOrMore) {
+      keep();
+      continue;
+    }
+    appendCode(run, n);
+    if (n.repeat == Repeat::OneOrMore) keep();
+  }
+  keep();
+}
+
 }  // namespace
 
 void computeFirstBytes(Program& p) {
+  computeRequired(p);
   CodeSet codes;
   computeStarSkips(p, codes);
   computeAltFirsts(p, codes);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,10 +57,11 @@ struct Node {
 };
 
 // Bytes that can begin a match of some part of a pattern; `single` is the
-// only such byte, or -1.
+// only such byte, or -1; `pair` holds them when there are exactly two.
 struct ByteSkip {
   std::array<bool, 256> begins{};
   int single = -1;
+  std::array<int, 2> pair{-1, -1};
 };
 
 enum class Anchor : std::uint8_t { None, LineStart, LineStartSkipBlanks };
@@ -86,6 +88,10 @@ struct Program {
   // with one of `altBegin`'s bytes, so other starts are not tried.
   std::vector<bool> altRestricted;
   std::vector<std::array<bool, 256>> altBegin;
+  // Bytes every match contains (the longest run of plain characters of a
+  // pattern without top-level alternatives); a text without them has no
+  // match. Empty when nothing is known.
+  std::string required;
 };
 
 // Nesting bound: stars in one sequence and group levels together. Deeper "("
@@ -100,7 +106,7 @@ Program compile(std::string_view pattern);
 inline constexpr std::size_t kCodeSetWords = 65536 / 64;
 
 // Fills the first-character tables (firstKnown, first, firstCodes,
-// starSkips, altRestricted, altBegin) of a parsed program.
+// starSkips, altRestricted, altBegin) and `required` of a parsed program.
 void computeFirstBytes(Program& p);
 
 }  // namespace mirabo::script::pattern

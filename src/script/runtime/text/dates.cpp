@@ -146,19 +146,27 @@ std::array<std::int32_t, 6> decodeDateFields(std::int64_t seconds) {
 
 std::int64_t dateFormat(std::string_view text, std::string_view tmpl,
                         std::optional<std::int32_t> year) {
-  const std::string upper = asciiUpper(fullWidthDigitsToAscii(text));
-  if (tmpl == "@CTIME") return readMailDate(upper);
-  std::vector<std::int64_t> numbers = digitRuns(upper);
+  if (tmpl == "@CTIME") return readMailDate(asciiUpper(fullWidthDigitsToAscii(text)));
+  std::vector<std::int64_t> numbers = digitRuns(text);
   int offset = 0;
   if (!tmpl.empty() && tmpl[0] == '*') {
-    offset = hourOffset(upper);
+    offset = hourOffset(asciiUpper(fullWidthDigitsToAscii(text)));
     tmpl.remove_prefix(1);
   }
   tmpl = dropLeadingRuns(tmpl, numbers);
   if (numbers.size() < tmpl.size()) return 0;
 
-  const DateParts today = decodeDate(nowLocalSeconds());
-  WideParts p{today.year, today.month, today.day, 0, 0, 0};
+  // Today's date fills the parts the template leaves out; the clock is read
+  // only when it does.
+  const auto given = [&](char upperLetter) {
+    return tmpl.find(upperLetter) != std::string_view::npos ||
+           tmpl.find(static_cast<char>(upperLetter + ('a' - 'A'))) != std::string_view::npos;
+  };
+  WideParts p{0, 0, 0, 0, 0, 0};
+  if (!given('Y') || !given('M') || !given('D')) {
+    const DateParts today = decodeDate(nowLocalSeconds());
+    p = WideParts{today.year, today.month, today.day, 0, 0, 0};
+  }
   if (year) p.year = *year;
   bool hasYear = false, offsetUsed = false;
   for (std::size_t i = 0; i < tmpl.size(); ++i) {

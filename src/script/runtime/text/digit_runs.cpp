@@ -24,22 +24,37 @@ std::string fullWidthDigitsToAscii(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The digit the character at i stands for (ASCII or full-width), or -1.
+int digitAt(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (b >= '0' && b <= '9') return b - '0';
+  if (b == 0x82 && charLen(text, i) == 2) {
+    const auto trail = static_cast<unsigned char>(text[i + 1]);
+    if (trail >= 0x4F && trail <= 0x58) return trail - 0x4F;
+  }
+  return -1;
+}
+
+}  // namespace
+
 std::vector<std::int64_t> digitRuns(std::string_view text) {
   std::vector<std::int64_t> numbers;
+  numbers.reserve(8);
   for (std::size_t i = 0; i < text.size();) {
-    if (text[i] < '0' || text[i] > '9') {
+    if (digitAt(text, i) < 0) {
       i = nextChar(text, i);
       continue;
     }
     const std::size_t start = i;
     std::uint64_t v = 0;
     bool tooLong = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-      const auto d = static_cast<std::uint64_t>(text[i] - '0');
-      if (v > (static_cast<std::uint64_t>(INT64_MAX) - d) / 10) tooLong = true;
-      v = v * 10 + d;
+    for (int d; i < text.size() && (d = digitAt(text, i)) >= 0; i = nextChar(text, i)) {
+      if (v > (static_cast<std::uint64_t>(INT64_MAX) - static_cast<std::uint64_t>(d)) / 10) tooLong = true;
+      v = v * 10 + static_cast<std::uint64_t>(d);
     }
-    if (tooLong) throwNotAnInteger(text.substr(start, i - start));
+    if (tooLong) throwNotAnInteger(fullWidthDigitsToAscii(text.substr(start, i - start)));
     numbers.push_back(static_cast<std::int64_t>(v));
   }
   return numbers;

@@ -13,8 +13,9 @@ namespace mirabo::script {
 // Full-width digits (0x824F-0x8258) as ASCII digits; all else unchanged.
 std::string fullWidthDigitsToAscii(std::string_view text);
 
-// Every run of ASCII digits as a number, in order. A run too long for 64
-// bits fails with the conversion error.
+// Every run of digits, ASCII or full-width, as a number, in order: the
+// runs of digitRuns(fullWidthDigitsToAscii(text)) read straight from the
+// text. A run too long for 64 bits fails with the conversion error.
 std::vector<std::int64_t> digitRuns(std::string_view text);
 
 // A template beginning with "-": drops numbers from the front until at most

@@ -77,7 +77,7 @@ std::string encodeUrl(std::string_view text, std::string_view charset) {
 }
 
 std::int32_t urlNumber(std::string_view text, std::string_view tmpl, std::int32_t base) {
-  std::vector<std::int64_t> numbers = digitRuns(fullWidthDigitsToAscii(text));
+  std::vector<std::int64_t> numbers = digitRuns(text);
   tmpl = dropLeadingRuns(tmpl, numbers);
   std::uint32_t a = 0;  // wraps like the machine's 32-bit integers
   for (std::size_t i = 0; i < tmpl.size(); ++i) {

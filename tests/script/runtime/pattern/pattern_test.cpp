@@ -101,6 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"A", "アA", 2, 3},
         FindCase{"[A-Z]", "アb", kNo, 0},
         FindCase{R"(\ソ)", "aソ", 1, 3},
+        // Characters every match needs, searched for first; first
+        // characters whose bytes also occur as trail bytes ("宴" ends in
+        // the lead byte of "ド"); lines broken by a lone CR.
+        FindCase{"再放送", "再放再放送", 4, 10},
+        FindCase{R"(x\d+yz)", "x1yx22yz", 3, 8},
+        FindCase{"b+c", "abbcb+c", 4, 7},
+        FindCase{"(ド|映)+再", "ドラマ映映再", 6, 12},
+        FindCase{"(ド|映)", "宴h宴h宴hド", 9, 11},
+        FindCase{"(ド|映)", "宴h宴h宴h宴f", kNo, 0},
+        FindCase{"^x", "a\rx", 2, 3},
+        FindCase{"^x", "ab\r", kNo, 0},
         // Malformed patterns end with a defined reading.
         FindCase{"[bc", "xb", 1, 2},
         FindCase{"(ab", "xab", 1, 3},
@@ -126,6 +137,9 @@ TEST(Pattern, FindFromPosition) {
   EXPECT_FALSE(p.find("a1b2", 5).has_value());
   // A start in the middle of a line is no line start for "^".
   EXPECT_EQ(Pattern("^b").find("ab\nb", 1)->start, 3u);
+  // The characters a match needs are looked for from the start position.
+  EXPECT_EQ(Pattern("ab").find("abxab", 1)->start, 3u);
+  EXPECT_FALSE(Pattern("ab").find("abxa", 1).has_value());
 }
 
 // Patterns that cost exponential time in a plain backtracking matcher end

@@ -44,6 +44,7 @@ TEST_F(Dates, DateFormatReadsListingText) {
       {"1 2 2006/1/2 3:04:05", "-YMDhns", at(2006, 1, 2, 3, 4, 5)},
       // Full-width digits; two-digit years; a skipped number.
       {"１２月５日", "MD", at(2005, 12, 5)},
+      {"２００6/1２/0５ ２１:00", "YMDhn", at(2006, 12, 5, 21, 0)},
       {"06/12/05", "YMD", at(2006, 12, 5)},
       {"2006年(7)12月5日", "YxMD", at(2006, 12, 5)},
       // Out-of-range parts are corrected.
@@ -66,6 +67,12 @@ TEST_F(Dates, DateFormatYearArgumentStopsTheRollback) {
 TEST_F(Dates, DateFormatNumberBeyond64BitsFails) {
   try {
     dateFormat("99999999999999999999/1/1", "YMD");
+    FAIL() << "no error";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), sj("'99999999999999999999' は整数ではありません"));
+  }
+  try {  // full-width digits are named as ASCII digits
+    dateFormat(sj("９９９９９９９９９９９９９９９９９９９９年1月1日"), "YMD");
     FAIL() << "no error";
   } catch (const ScriptError& e) {
     EXPECT_EQ(std::string(e.what()), sj("'99999999999999999999' は整数ではありません"));
