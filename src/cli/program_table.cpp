@@ -11,14 +11,44 @@
 namespace mirabo::cli {
 namespace {
 
-std::string dateText(double day) {
-  const CivilDate d = civilFromDays(static_cast<std::int64_t>(day) - 25569);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year, d.month, d.day);
-  return buf;
+// Appends n (>= 0) as at least `width` digits, zero-padded like "%0*d".
+void appendPadded(std::string& out, unsigned long n, int width) {
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  for (long pad = width - (end - p); pad > 0; --pad) out += '0';
+  out.append(p, end);
 }
 
-std::string timeText(std::uint32_t s) { return s == 0 ? "" : wallClockText(s); }
+void appendDate(std::string& out, const CivilDate& d, char separator) {
+  appendPadded(out, static_cast<unsigned long>(d.year), 4);
+  out += separator;
+  appendPadded(out, static_cast<unsigned long>(d.month), 2);
+  out += separator;
+  appendPadded(out, static_cast<unsigned long>(d.day), 2);
+}
+
+std::string dateText(double day) {
+  std::string text;
+  appendDate(text, civilFromDays(static_cast<std::int64_t>(day) - 25569), '/');
+  return text;
+}
+
+std::string timeText(std::uint32_t s) {
+  if (s == 0) return "";
+  const unsigned rest = s % kSecondsPerDay;
+  std::string text;
+  appendDate(text, civilFromDays(s / kSecondsPerDay), '-');
+  text += ' ';
+  appendPadded(text, rest / 3600, 2);
+  text += ':';
+  appendPadded(text, rest % 3600 / 60, 2);
+  return text;
+}
 
 struct Column {
   const char* name;
@@ -40,8 +70,7 @@ std::vector<std::string> rowOf(int index, const TDataInfo& p) {
           sjisToUtf8(p.Extra)};
 }
 
-std::string tsvField(const std::string& s) {
-  std::string out;
+void appendTsvField(std::string& out, const std::string& s) {
   for (char c : s) {
     switch (c) {
       case '\t': out += "\\t"; break;
@@ -51,7 +80,6 @@ std::string tsvField(const std::string& s) {
       default: out += c;
     }
   }
-  return out;
 }
 
 std::string jsonString(const std::string& s) {
@@ -85,10 +113,16 @@ void writeProgramTable(const TDataList& store, bool json, std::ostream& out) {
   if (!json) {
     for (std::size_t c = 0; c < n; ++c) out << (c ? "\t" : "") << kColumns[c].name;
     out << "\n";
+    std::string line;  // one write per row
     for (int i = 0; i < store.Count(); ++i) {
       const std::vector<std::string> row = rowOf(i, store.Record(i));
-      for (std::size_t c = 0; c < n; ++c) out << (c ? "\t" : "") << tsvField(row[c]);
-      out << "\n";
+      line.clear();
+      for (std::size_t c = 0; c < n; ++c) {
+        if (c) line += '\t';
+        appendTsvField(line, row[c]);
+      }
+      line += '\n';
+      out.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
     return;
   }

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# `mirabo-cli list` beside the system Python doing the same read and write:
+# bench/list_log.py reads the same TVLog.dat (CP932 comma text, escaped
+# fields) and writes the same tab-separated UTF-8 table. Both outputs must
+# be byte-identical (the script stops otherwise); both row counts are
+# printed. Each side runs RUNS times (default 5); the best CPU time
+# (user + system) and its wall time are reported.
+#
+#   bench/list_vs_python.sh HOME     a mirabo home whose Log/TVLog.dat holds
+#                                    the programs (bench/round_vs_python.sh
+#                                    with KEEP_HOME=dir leaves one; 600
+#                                    channels give about 100,000 programs)
+# BUILD (default build/release) is a Release build with mirabo-cli.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+HOME_DIR=${1:?usage: bench/list_vs_python.sh HOME}
+BUILD=${BUILD:-build/release}
+RUNS=${RUNS:-5}
+PY=/usr/bin/python3
+cli=$PWD/$BUILD/src/cli/mirabo-cli
+log=$HOME_DIR/Log/TVLog.dat
+[ -x "$cli" ] || { echo "missing $cli (build mirabo-cli in $BUILD)" >&2; exit 1; }
+[ -f "$log" ] || { echo "missing $log" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# best NAME OUT COMMAND...: lowest user+system time of RUNS runs and the
+# wall time of that run, in seconds.
+best() {
+  local out=$1; shift
+  local best="" line
+  for _ in $(seq "$RUNS"); do
+    local t0=$EPOCHREALTIME
+    /usr/bin/time -o "$work/time" -f "%U %S" "$@" > "$out"
+    local t1=$EPOCHREALTIME
+    line="$(awk '{ printf "%.3f", $1 + $2 }' "$work/time") $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')"
+    best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF == 2' | sort -n | head -1)
+  done
+  echo "$best"
+}
+
+ours=$(best "$work/mirabo.tsv" "$cli" --home "$HOME_DIR" list)
+theirs=$(best "$work/python.tsv" $PY bench/list_log.py "$log")
+m_rows=$(($(wc -l < "$work/mirabo.tsv") - 1)); p_rows=$(($(wc -l < "$work/python.tsv") - 1))
+echo "rows: mirabo $m_rows, python $p_rows; output $(stat -c %s "$work/mirabo.tsv") bytes"
+cmp -s "$work/mirabo.tsv" "$work/python.tsv" || { echo "the outputs differ:" >&2; cmp "$work/mirabo.tsv" "$work/python.tsv" >&2 || true; exit 1; }
+echo "the outputs are byte-identical; best of $RUNS runs"
+read -r mc mw <<<"$ours"; read -r pc pw <<<"$theirs"
+awk -v mc="$mc" -v mw="$mw" -v pc="$pc" -v pw="$pw" 'BEGIN {
+  printf "%-24s %8s %8s\n", "", "cpu s", "wall s"
+  printf "%-24s %8.3f %8.3f\n", "mirabo-cli list", mc, mw
+  printf "%-24s %8.3f %8.3f\n", "python3 list_log.py", pc, pw
+  printf "%-24s %7.2fx %7.2fx\n", "mirabo faster by", pc / mc, pw / mw
+}'
