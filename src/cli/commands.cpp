@@ -73,7 +73,9 @@ int exitCodeOf(const RunOutcome& r, std::ostream& err) {
     return kExitFailure;
   }
   switch (r.result) {
-    case RunResult::Ended: return kExitOk;
+    case RunResult::Ended:
+    case RunResult::Paused:  // only with breakpoints, which the terminal never sets
+      return kExitOk;
     case RunResult::Stopped: return kExitStopped;
     case RunResult::CompileError:
       reportError(r, err);
@@ -163,10 +165,10 @@ int cmdRound(const Options& o, Session& s, std::ostream& err) {
     return kExitFailure;
   }
   s.engine->loadData();
-  // A script that does not compile stops the loading of the whole library;
-  // nothing runs then.
-  RunOutcome load = s.engine->loadScripts();
-  if (load.result != RunResult::Ended) return exitCodeOf(load, err);
+  // A script that does not compile is reported and left out; the others
+  // run, and the exit code still tells of the broken one.
+  s.engine->loadScripts();
+  for (const RunOutcome& broken : s.engine->brokenScripts()) reportError(broken, err);
   if (s.engine->driver().ScriptNames.empty())
     err << "mirabo-cli: no scripts in " << s.folders.libs << "\n";
   const int before = s.engine->store().Count();
@@ -184,7 +186,9 @@ int cmdRound(const Options& o, Session& s, std::ostream& err) {
   err << "round finished: " << s.engine->driver().ScriptNames.size() << " scripts, "
       << s.engine->store().Count() - before << " new programs, " << s.engine->bytesReceived()
       << " bytes received, " << s.engine->store().Count() << " stored\n";
-  return exitCodeOf(r, err);
+  const int code = exitCodeOf(r, err);
+  if (code == kExitOk && !s.engine->brokenScripts().empty()) return kExitCompileError;
+  return code;
 }
 
 int cmdList(const Options& o, Session& s, std::ostream& out) {

@@ -73,12 +73,14 @@ TEST_F(CliTest, RoundStoppedInTheSecondScriptDoesNotRunTheThird) {
             (std::vector<std::string>{"First", "Second"}));
 }
 
-TEST_F(CliTest, RoundWithAScriptThatDoesNotCompileRunsNothing) {
+// The broken script is reported and left out, the others run, and the
+// exit code still tells of the broken one.
+TEST_F(CliTest, RoundWithAScriptThatDoesNotCompileRunsTheOthers) {
   file("libs/1.pss", packingScript("first", "First", false));
   file("libs/2.pss", "SCRIPT broken;\r\nBEGIN x := (1; END.\r\n");
   EXPECT_EQ(cli({"round"}), kExitCompileError);
   EXPECT_NE(err_.str().find("2.pss: 構文エラー"), std::string::npos) << err_.str();
-  EXPECT_FALSE(fs::exists(home_ / "Log" / "TVLog.dat"));
+  EXPECT_EQ(storedTitles(home_ / "Log" / "TVLog.dat"), (std::vector<std::string>{"First"}));
 }
 
 // Each bad setting of the home gives a message and leaves the files that

@@ -1,5 +1,6 @@
 #include "app/core/engine.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/encoding.h"
@@ -72,14 +73,41 @@ void Engine::loadData() {
   store_.LoadTitleCuts(d + "TitleCut.dat");
 }
 
+// The compiler discards everything compiled so far at an error, so a
+// broken script is struck off and the loading starts again without it.
 RunOutcome Engine::loadScripts() {
-  try {
-    driver_->LoadAll();
-  } catch (const script::CompileError& e) {
-    // The driver has discarded every module; the file it stopped at names
-    // the culprit.
-    return {RunResult::CompileError, e.what(), driver_->FileName};
+  broken_.clear();
+  std::vector<std::string> files = driver_->ScriptFiles();
+  for (bool again = true; again;) {
+    again = false;
+    driver_->ClearAll();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+      try {
+        driver_->LoadAndCompile(*it);
+      } catch (const script::CompileError& e) {
+        broken_.push_back({RunResult::CompileError, e.what(), *it, false, e.line, e.offset, e.length});
+        files.erase(it);
+        again = true;
+        break;
+      }
+    }
   }
+  driver_->RunLine = -1;
+  driver_->SelectIndex(0);
+  return broken_.empty() ? RunOutcome{} : broken_.front();
+}
+
+RunOutcome Engine::compileText(const std::string& text) {
+  driver_->ClearAll();
+  try {
+    driver_->CompileText(text);
+  } catch (const script::CompileError& e) {
+    return {RunResult::CompileError, e.what(), driver_->FileName, false, e.line, e.offset, e.length};
+  }
+  if (driver_->ScriptNames.empty())
+    return {RunResult::CompileError, sj("スクリプトではありません (SCRIPT がありません)"),
+            driver_->FileName};
+  driver_->Select(driver_->ScriptName);
   return {};
 }
 
@@ -127,13 +155,14 @@ void Engine::beginRun() {
 }
 
 // The end of every run, also after an error: notifications on and, if the
-// store changed, its range recomputed and the log written once.
-void Engine::endRun() {
+// store changed, its range recomputed and (unless a round goes on) the log
+// written once.
+void Engine::endRun(bool save) {
   running_ = false;
   store_.NotifyEnabled = true;
   if (store_.Modified) {
     store_.RecomputeRange();
-    lastSaveFailed_ = !saveLog();
+    if (save) lastSaveFailed_ = !saveLog();
   }
 }
 
@@ -156,21 +185,29 @@ bool Engine::saveLog() {
   return store_.SaveLog();
 }
 
-RunOutcome Engine::runCurrent() {
+RunOutcome Engine::run(int mode) { return runOnce(mode, true); }
+
+RunOutcome Engine::runOnce(int mode, bool save) {
   beginRun();
   RunOutcome out;
   try {
-    driver_->Run(2);
-    if (driver_->RunState(2)) out.result = RunResult::Stopped;
+    driver_->Run(mode);
+    if (driver_->RunState(2))
+      out.result = RunResult::Stopped;
+    else if (driver_->RunState(3))
+      out.result = RunResult::Paused;
   } catch (const std::exception& e) {
     out = {RunResult::RuntimeError, e.what(), {}};
   }
+  out.line = driver_->RunLine;
   lastSaveFailed_ = false;
-  endRun();
+  endRun(save);
   out.saveFailed = lastSaveFailed_;
   return out;
 }
 
+// The log is written once, after the last script, also when the round ends
+// early; then the store is sorted by the mark column.
 RunOutcome Engine::round(const std::function<void(const RoundProgress&, bool)>& progress) {
   const int count = static_cast<int>(driver_->ScriptNames.size());
   RunOutcome last;
@@ -180,7 +217,7 @@ RunOutcome Engine::round(const std::function<void(const RoundProgress&, bool)>& 
     if (progress) progress(p, false);
     beginRun();
     driver_->SelectIndex(i);
-    RunOutcome out = runCurrent();
+    RunOutcome out = runOnce(kRunToEnd, false);
     p.programsAfter = store_.Count();
     p.bytesAfter = bytesReceived();
     if (progress) progress(p, true);
@@ -191,6 +228,8 @@ RunOutcome Engine::round(const std::function<void(const RoundProgress&, bool)>& 
       break;
     }
   }
+  // Saving writes the log in its own order; the mark order comes after.
+  lastSaveFailed_ = store_.Modified && !saveLog();
   store_.Sort(0);
   last.saveFailed = lastSaveFailed_;
   return last;

@@ -21,14 +21,22 @@
 namespace mirabo::app {
 
 // How a run ended.
-enum class RunResult { Ended, Stopped, CompileError, RuntimeError };
+// Paused: a step, a trace or a breakpoint returned before the end; the run
+// goes on with the next run().
+enum class RunResult { Ended, Stopped, CompileError, RuntimeError, Paused };
 
 struct RunOutcome {
   RunResult result = RunResult::Ended;
   std::string message;  // CP932: the compile or run-time error's text
   std::string file;     // CP932: the script file a compile error is in
   bool saveFailed = false;  // the program log could not be written afterwards
+  // The source line a run returned at or a compile error is on (-1: none);
+  // a compile error's byte offset and length in the compiled text.
+  std::int32_t line = -1, errorOffset = -1, errorLength = -1;
 };
+
+// Run modes of run(): one source line, one instruction, to the end.
+enum RunMode { kStepLine = 0, kTraceInstruction = 1, kRunToEnd = 2 };
 
 struct RoundProgress {
   int index = 0, count = 0;  // script index n of count
@@ -51,8 +59,10 @@ class Engine {
   // "TVLog.dat" and "TitleCut.dat" from the data folder.
   void loadData();
   // Compiles every script of the library folder and selects the first. A
-  // compile error ends the loading and is returned.
+  // script that does not compile is left out and the others load; the
+  // first such error is returned, all of them are in brokenScripts().
   RunOutcome loadScripts();
+  const std::vector<RunOutcome>& brokenScripts() const { return broken_; }
 
   TDataList& store() { return store_; }
   script::TScript& driver() { return *driver_; }
@@ -72,14 +82,20 @@ class Engine {
   }
 
   // Compiles a script file that need not lie in the library folder and
-  // makes it current (`run` and `compile` of the CLI).
+  // makes it current (`run` and `compile` of the CLI, the editor's Open).
   RunOutcome loadScriptFile(const std::string& utf8Path);
+  // Forgets every compiled script and compiles `text` (CP932, the editor's
+  // text); on success its script is current. A compile error comes back
+  // with its line, offset and length; no script is loaded then.
+  RunOutcome compileText(const std::string& text);
 
   // --- runs ---
-  // Runs the current script in mode 2 to its end (or Stop); afterwards the
-  // store's notifications are on again and, if it changed, the log is saved
-  // once. Run-time errors come back in the outcome; the engine is idle then.
-  RunOutcome runCurrent();
+  // Runs the current script in a RunMode: to its end (or Stop, or the next
+  // breakpoint), one source line or one instruction. Afterwards the store's
+  // notifications are on again and, if it changed, the log is saved once.
+  // Run-time errors come back in the outcome; the engine is idle then.
+  RunOutcome run(int mode);
+  RunOutcome runCurrent() { return run(kRunToEnd); }
   // Every script in turn; ends early when the user stops. `progress` is
   // called before and after each script.
   RunOutcome round(const std::function<void(const RoundProgress&, bool done)>& progress = {});
@@ -106,7 +122,8 @@ class Engine {
  private:
   void scriptChanged(const std::string& name);
   void beginRun();
-  void endRun();
+  void endRun(bool save);
+  RunOutcome runOnce(int mode, bool save);
 
   AppFolders folders_;
   TInitParam& settings_;
@@ -120,6 +137,7 @@ class Engine {
   bool running_ = false;
   bool logUnreadable_ = false;  // TVLog.dat was there but failed to load
   bool lastSaveFailed_ = false;
+  std::vector<RunOutcome> broken_;  // library scripts left out at the last load
 };
 
 }  // namespace mirabo::app

@@ -108,13 +108,20 @@ bool isScriptFile(const std::filesystem::directory_entry& entry) {
 
 // Compiles every "*.pss" of the folder, in name order so runs are
 // reproducible; a compile error ends the loop and travels on.
-void TScript::LoadAll() {
-  ClearAll();
+std::vector<std::string> TScript::ScriptFiles() const {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(sjisPathToUtf8(Folder), ec))
     if (isScriptFile(entry)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
+  std::vector<std::string> files;
+  for (const auto& name : names) files.push_back(Folder + utf8ToSjis(name));
+  return files;
+}
+
+void TScript::LoadAll() {
+  ClearAll();
+  const std::vector<std::string> files = ScriptFiles();
   struct Finally {
     TScript& s;
     ~Finally() {
@@ -122,7 +129,7 @@ void TScript::LoadAll() {
       s.SelectIndex(0);
     }
   } finally{*this};
-  for (const auto& name : names) LoadAndCompile(Folder + utf8ToSjis(name));
+  for (const auto& file : files) LoadAndCompile(file);
 }
 
 void TScript::Select(const std::string& name) {

@@ -65,6 +65,8 @@ class TScript {
   // Compiles the lines; throws CompileError (after OnError) on an error.
   void Compile();
   void LoadAll();
+  // The script files of the library folder in the order LoadAll compiles them.
+  std::vector<std::string> ScriptFiles() const;
   void Select(const std::string& name);
   void SelectIndex(int index);
 

@@ -1,6 +1,7 @@
 #include "app/gui/bridge/run_controller.h"
 
 #include "app/gui/bridge/text.h"
+#include "common/encoding.h"
 
 namespace mirabo::gui {
 namespace {
@@ -28,8 +29,20 @@ class StoreRelay final : public StoreObserver {
   RunController& c_;
 };
 
-RunReport reportOf(const app::RunOutcome& out, int line) {
-  return {out.result, fromSjis(out.message), fromSjis(out.file), line, out.saveFailed};
+QString pathText(const std::string& sjisPath) {
+  return QString::fromStdString(sjisPathToUtf8(sjisPath));
+}
+
+RunReport reportOf(const app::RunOutcome& out) {
+  return {out.result,      fromSjis(out.message), pathText(out.file), out.line,
+          out.saveFailed, out.errorOffset,       out.errorLength};
+}
+
+// What a compile asked for during a run gets: nothing happened.
+RunReport refused() {
+  RunReport r;
+  r.result = app::RunResult::Stopped;
+  return r;
 }
 
 }  // namespace
@@ -76,14 +89,42 @@ QString RunController::currentName() const { return fromSjis(engine_->driver().S
 void RunController::startUp() {
   engine_->loadData();
   Q_EMIT programsChanged();
-  const app::RunOutcome out = engine_->loadScripts();
+  engine_->loadScripts();
   Q_EMIT scriptListChanged();
-  if (out.result == app::RunResult::CompileError) {
-    QString text = out.message.empty() ? QString() : fromSjis(out.message);
-    if (!out.file.empty()) text = fromSjis(out.file) + "\n" + text;
-    dialogs().message(host_.dialogParent(), text, QString::fromUtf8(script::kAppTitle),
-                      MessageButtons::Ok);
-  }
+  Q_EMIT scriptChanged(currentName());
+  QStringList problems;
+  for (const app::RunOutcome& broken : engine_->brokenScripts())
+    problems << pathText(broken.file) + "\n" + fromSjis(broken.message);
+  if (!problems.isEmpty())
+    dialogs().message(host_.dialogParent(), problems.join("\n\n"),
+                      QString::fromUtf8(script::kAppTitle), MessageButtons::Ok);
+}
+
+RunReport RunController::compileText(const QString& text) {
+  if (locked_) return refused();
+  return afterCompile(engine_->compileText(toSjis(text)));
+}
+
+RunReport RunController::openScriptFile(const QString& path) {
+  if (locked_) return refused();
+  return afterCompile(engine_->loadScriptFile(path.toStdString()));
+}
+
+RunReport RunController::afterCompile(const app::RunOutcome& out) {
+  const RunReport report = reportOf(out);
+  Q_EMIT scriptListChanged();
+  if (out.result == app::RunResult::Ended)
+    Q_EMIT scriptChanged(currentName());
+  else
+    showError(report);
+  return report;
+}
+
+void RunController::showError(const RunReport& report) {
+  QString text = report.message;
+  if (!report.file.isEmpty()) text = report.file + "\n" + text;
+  dialogs().message(host_.dialogParent(), text, QString::fromUtf8(script::kAppTitle),
+                    MessageButtons::Ok);
 }
 
 bool RunController::beginRun() {
@@ -99,15 +140,11 @@ bool RunController::beginRun() {
 void RunController::endRun(const app::RunOutcome& out) {
   locked_ = false;
   Q_EMIT lockChanged(false);
-  const RunReport report = reportOf(out, engine_->driver().RunLine);
+  const RunReport report = reportOf(out);
   Q_EMIT programsChanged();
   Q_EMIT runFinished(report);
-  if (out.result == app::RunResult::RuntimeError || out.result == app::RunResult::CompileError) {
-    QString text = report.message;
-    if (!report.file.isEmpty()) text = report.file + "\n" + text;
-    dialogs().message(host_.dialogParent(), text, QString::fromUtf8(script::kAppTitle),
-                      MessageButtons::Ok);
-  }
+  if (out.result == app::RunResult::RuntimeError || out.result == app::RunResult::CompileError)
+    showError(report);
 }
 
 void RunController::round() {
@@ -121,6 +158,11 @@ void RunController::execute() {
   const app::RunOutcome out = engine_->runCurrent();
   resetSort();
   endRun(out);
+}
+
+void RunController::runMode(int mode) {
+  if (!beginRun()) return;
+  endRun(engine_->run(mode));
 }
 
 void RunController::stop() { engine_->stop(); }

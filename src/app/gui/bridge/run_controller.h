@@ -25,8 +25,9 @@ struct RunReport {
   app::RunResult result = app::RunResult::Ended;
   QString message;  // the error's text
   QString file;     // a compile error's file
-  int line = -1;    // the current source line when the run returned, -1 none
+  int line = -1;    // the source line the run returned at or the compile error is on, -1 none
   bool saveFailed = false;
+  int errorOffset = -1, errorLength = -1;  // a compile error's place in the compiled text
 };
 
 class RunController final : public QObject {
@@ -56,13 +57,24 @@ class RunController final : public QObject {
   bool hasChannels() const { return !engine_->channelListFile().empty(); }
 
   // Loads the data files, then compiles every script of the library folder
-  // and makes the first current; a script that does not compile is shown
-  // in a message box.
+  // and makes the first current; scripts that do not compile are left out
+  // and named, with their lines, in one message box.
   void startUp();
+
+  // Forgets the loaded scripts and compiles `text` (the editor's); on
+  // success its script is current and scriptListChanged() follows. A
+  // compile error is returned (with its offset, length and line) and shown
+  // in a message box. Refused (Stopped) while locked.
+  RunReport compileText(const QString& text);
+  // Loads and compiles one script file (UTF-8 path), as compileText().
+  RunReport openScriptFile(const QString& path);
 
  public Q_SLOTS:
   void round();      // every script in turn, then the store sorted by mark
   void execute();    // Reset, run the current script, resetSort()
+  // One run of the current script in an app::RunMode (the debugger's Go,
+  // Step and Trace); runFinished() tells where it stopped.
+  void runMode(int mode);
   void stop();
   void skip();
   void selectScript(int index);
@@ -98,6 +110,8 @@ class RunController final : public QObject {
  private:
   bool beginRun();
   void endRun(const app::RunOutcome& outcome);
+  RunReport afterCompile(const app::RunOutcome& outcome);
+  void showError(const RunReport& report);
 
   app::TInitParam& settings_;
   GuiHost host_;

@@ -17,6 +17,7 @@ namespace mirabo::gui {
 
 class MainWindow;
 class RunController;
+class TrayIcon;
 
 struct StartOptions {
   std::optional<std::string> home;  // --home (UTF-8)
@@ -37,10 +38,15 @@ class DesktopApp {
   DesktopApp(const DesktopApp&) = delete;
   DesktopApp& operator=(const DesktopApp&) = delete;
 
-  // Loads the data files and compiles the scripts, then shows the window.
+  // Loads the data files and compiles the scripts, shows the window (unless
+  // it starts in the tray and there is one), then acts on the command word.
   void start();
+  // SHOW, RUN, QUIT (FOLDER, ALL and unknown words do nothing). A RUN that
+  // arrives during a run is dropped; it never starts a second run.
+  void executeCommand(const QString& command);
 
   MainWindow& window() { return *window_; }
+  TrayIcon& tray() { return *tray_; }
   RunController& controller() { return *controller_; }
   app::TInitParam& settings() { return settings_; }
   const app::AppFolders& folders() const { return folders_; }
@@ -50,6 +56,8 @@ class DesktopApp {
   app::AppFolders folders_;
   std::unique_ptr<RunController> controller_;
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<TrayIcon> tray_;
+  QString command_;
 };
 
 // The program: arguments, one session, the event loop.

@@ -103,7 +103,9 @@ void MainWindow::buildPages() {
 void MainWindow::connectController() {
   RunController& c = controller_;
   connect(actions_["AppEnd"], &QAction::triggered, this, &QWidget::close);
-  connect(actions_["HideAction"], &QAction::triggered, this, &QWidget::hide);
+  connect(actions_["HideAction"], &QAction::triggered, this, &MainWindow::hideOrMinimize);
+  connect(actions_["DispVersion"], &QAction::triggered, this, &MainWindow::showVersion);
+  connect(&c.host(), &GuiHost::windowStateRequested, this, &MainWindow::applyScriptWindowState);
   connect(actions_["RoundAction"], &QAction::triggered, &c, &RunController::round);
   connect(actions_["StopAction"], &QAction::triggered, &c, &RunController::stop);
   connect(actions_["SkipAction"], &QAction::triggered, &c, &RunController::skip);
@@ -155,6 +157,59 @@ void MainWindow::runFinished(const RunReport& /*report*/) {
   if (closeAfterRun_) QTimer::singleShot(0, this, &QWidget::close);
 }
 
+void MainWindow::hideOrMinimize() {
+  if (trayAvailable_())
+    hide();
+  else
+    showMinimized();
+}
+
+void MainWindow::showAndRaise() {
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
+// A script's SHOWWINDOW: shown, hidden (to the tray only when there is
+// one), maximised, minimised.
+void MainWindow::applyScriptWindowState(script::WindowState state) {
+  switch (state) {
+    case script::WindowState::Normal:
+      showNormal();
+      break;
+    case script::WindowState::Shown:
+      showAndRaise();
+      break;
+    case script::WindowState::Hidden:
+      hideOrMinimize();
+      break;
+    case script::WindowState::Maximized:
+      showMaximized();
+      break;
+    case script::WindowState::Minimized:
+      showMinimized();
+      break;
+  }
+}
+
+void MainWindow::showVersion() {
+  QString version = QString::fromLatin1(MIRABO_VERSION4);
+  controller_.dialogs().message(
+      this,
+      QStringLiteral("Mirabo ") + version +
+          QStringLiteral("\nテレビ番組表を取得し、番組を一覧・週間表で表示して、"
+                         "キーワードで印を付け、iEPG ファイルで録画ソフトに渡します。"),
+      QStringLiteral("バージョン情報"), MessageButtons::Ok);
+}
+
+// Minimising goes to the tray when there is one.
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && trayAvailable_())
+    QTimer::singleShot(0, this, &QWidget::hide);
+}
+
 // Closing during a run stops it; the window closes once the run has
 // returned, so the engine is never torn down under a running script.
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -165,6 +220,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  Q_EMIT closed();
 }
 
 }  // namespace mirabo::gui

@@ -5,10 +5,12 @@
 // RunController.
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "app/gui/main/action_table.h"
 #include "app/gui/main/window_parts.h"
+#include "script/runtime/host.h"
 
 class QComboBox;
 class QSplitter;
@@ -34,8 +36,18 @@ class MainWindow final : public QMainWindow {
   QComboBox& tabStyleBox() { return *tabStyleBox_; }
   WindowParts& parts() { return *parts_; }
 
+  // Whether hiding is safe: only with a tray icon to come back from.
+  // Without one, hiding and minimising both minimise.
+  void setTrayAvailable(std::function<bool()> available) { trayAvailable_ = std::move(available); }
+  void hideOrMinimize();
+  void showAndRaise();
+
+ Q_SIGNALS:
+  void closed();  // the window accepted a close (the session may end)
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildToolBar();
@@ -45,6 +57,8 @@ class MainWindow final : public QMainWindow {
   void refillScriptBox();
   void applyLock(bool locked);
   void runFinished(const RunReport& report);
+  void applyScriptWindowState(script::WindowState state);
+  void showVersion();
 
   RunController& controller_;
   ActionTable actions_;
@@ -55,6 +69,7 @@ class MainWindow final : public QMainWindow {
   QComboBox* tabStyleBox_ = nullptr;
   std::unique_ptr<WindowParts> parts_;
   bool closeAfterRun_ = false;
+  std::function<bool()> trayAvailable_ = [] { return false; };
 };
 
 // "Mirabo(v.1.2.3)" for version 1.2.3.4: the title and the version without
