@@ -2,9 +2,12 @@
 # Set up, build (Release) and run Mirabo.
 #
 #   ./run.sh                 a demo (unless MIRABO_HOME names a home): copies
-#                            the demo library to a fresh build/demo-home,
-#                            writes its listing site for this week, runs a
-#                            round and lists the programs
+#                            the demo library to a fresh build/demo-home and
+#                            writes its listing site for this week. With a
+#                            display (DISPLAY or WAYLAND_DISPLAY) it opens the
+#                            window there (press 番組取得 for a round);
+#                            without one it runs a round in the terminal and
+#                            lists the programs
 #   ./run.sh COMMAND ...     runs mirabo-cli with these arguments
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -28,6 +31,9 @@ if [ -z "${MIRABO_HOME:-}" ]; then
   python3 examples/make_site.py "$demo/site" "$(date +%F)"
   export MIRABO_HOME="$demo"
   echo "Demo home: $demo" >&2
+fi
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/release/src/app/gui/mirabo --home "$MIRABO_HOME"
 fi
 status=0
 "$cli" round || status=$?
