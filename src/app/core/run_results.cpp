@@ -66,6 +66,7 @@ std::string resultText(const RunOutcome& outcome) {
   switch (outcome.result) {
     case RunResult::Ended: return "ended";
     case RunResult::Stopped: return "stopped";
+    case RunResult::Paused: return "paused";
     case RunResult::CompileError: return "compile-error " + sjisToUtf8(outcome.message);
     case RunResult::RuntimeError: return "error " + sjisToUtf8(outcome.message);
   }
