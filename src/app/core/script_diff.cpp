@@ -14,7 +14,10 @@
 namespace mirabo::app {
 namespace {
 
-std::string quoted(const std::string& utf8) { return "\"" + escapeValue(utf8) + "\""; }
+// Built by appending: GCC 12 sees a false overlap in "..." + std::string.
+std::string quoted(const std::string& utf8) {
+  return std::string(1, '"').append(escapeValue(utf8)).append(1, '"');
+}
 
 // Field names as `mirabo-cli list` prints its columns.
 constexpr std::array<const char*, 13> kFieldNames = {
