@@ -159,7 +159,21 @@ TEST(RecordReplay, PagesInEveryEncodingReadTheSame) {
   EXPECT_TRUE(replay->unused().empty());
 }
 
-TEST(RecordReplay, UnusedExchangesAreReportedAndAStopEndsAReplay) {
+// Takes the first `keep` chunks, then stops the transfer.
+struct StoppingSink final : InternetResponseSink {
+  explicit StoppingSink(int k) : keep(k) {}
+  void onHeaderLine(std::string_view line) override { lines.emplace_back(line); }
+  bool onData(std::string_view chunk) override {
+    if (keep-- <= 0) return false;
+    body.append(chunk);
+    return true;
+  }
+  int keep;
+  std::vector<std::string> lines;
+  std::string body;
+};
+
+TEST(RecordReplay, UnusedExchangesAreReportedAndAReaderOrAnAbortStopsAReplay) {
   Exchange page;
   page.method = "GET";
   page.url = "http://example.invalid/big";
@@ -168,13 +182,21 @@ TEST(RecordReplay, UnusedExchangesAreReportedAndAStopEndsAReplay) {
   page.status = 200;
   Exchange other = page;
   other.url = "http://example.invalid/other";
-  auto replay = std::make_shared<ReplayTransport>(std::vector<Exchange>{page, other});
-  TIEHTTP http(std::make_shared<InternetShare>());
-  http.setTransport(replay);
-  http.OnPacketRead = [](TIEHTTP& h) { h.Cancel(); };
-  EXPECT_EQ(http.Get("http://example.invalid/big"), "[error 101: cancelled by user]");
-  EXPECT_EQ(http.ResultCode(), TIEHTTP::kCancelled);
-  EXPECT_EQ(replay->unused(), std::vector<std::size_t>{1});
+  ReplayTransport replay({page, page, other});
+  InternetRequest request{page.url, "GET", "", "", "agent", false};
+
+  StoppingSink stops(1);
+  const InternetResult stopped = replay.perform(request, stops);
+  EXPECT_TRUE(stopped.stoppedBySink);
+  EXPECT_EQ(stopped.error, 0);
+  EXPECT_EQ(stops.lines, page.headerLines);
+  EXPECT_EQ(stops.body.size(), 16u * 1024);
+
+  replay.abort();
+  StoppingSink reader(1000);
+  EXPECT_EQ(replay.perform(request, reader).error, 12017);
+  replay.rearm();
+  EXPECT_EQ(replay.unused(), std::vector<std::size_t>{2});
 }
 
 }  // namespace
