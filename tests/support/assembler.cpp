@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script/runtime/vm/builtin_names.h"
+#include "script/runtime/vm/sub_functions.h"
 
 namespace mirabo::testing {
 
@@ -281,16 +281,6 @@ class Assembler {
 
   void need(const std::vector<std::string>& ops, std::size_t lo, std::size_t hi) const {
     if (ops.size() < lo || ops.size() > hi) fail("wrong operand count");
-  }
-
-  static Family familyOf(Op op) {
-    switch (op) {
-      case Op::XBLT: return Family::XBLT;
-      case Op::FSTR: return Family::FSTR;
-      case Op::LIST: return Family::LIST;
-      case Op::HTTP: return Family::HTTP;
-      default: return Family::WIN;
-    }
   }
 
   void instruction(const std::string& mnemonic, const std::vector<std::string>& ops) {

@@ -143,8 +143,8 @@ void BuiltinCalls::clip() {
   emitFinal(v);
   const std::int32_t at = em_.count();
   em_.jcc(kFRZ, at + 3);
-  em_.emit(Op::LIST, 10, 0, 0, at);
-  em_.emit(Op::LIST, 11, 0, 0, at);
+  em_.emit(Op::LIST, sub(ListSub::EXPN), 0, 0, at);
+  em_.emit(Op::LIST, sub(ListSub::REMV), 0, 0, at);
   popReg(kRegLNK);
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/jtext.h"
 #include "script/compiler/compiler.h"
+#include "script/runtime/vm/sub_functions.h"
 
 namespace mirabo::script {
 
@@ -340,7 +341,7 @@ void Compiler::genIn(const Node* n) {
   for (const Node* link = n->right; link; link = link->right) {
     const Node* e = link->left;
     if (e->token == tkSingleStr) {
-      em_.emit(Op::FSTR, 5, 0, 0, e->value);
+      em_.emit(Op::FSTR, sub(FstrSub::RCMP), 0, 0, e->value);
     } else if (e->token == '#') {
       em_.regOp(Op::LDD, kRegB, CodeOperand::reg(kRegA));
       em_.regOp(Op::MAX, kRegB, CodeOperand::imm(e->value));

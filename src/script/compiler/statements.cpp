@@ -5,6 +5,7 @@
 #include "common/jtext.h"
 #include "script/runtime/builtins/cmd_table.h"
 #include "script/compiler/compiler.h"
+#include "script/runtime/vm/sub_functions.h"
 
 namespace mirabo::script {
 
@@ -229,7 +230,7 @@ void Compiler::caseLabel(std::vector<std::int32_t>& pending) {
       em_.regOp(Op::CMP, kRegA, CodeOperand::imm(low));
     }
   } else if (tok() == tkSingleStr) {
-    em_.emit(Op::FSTR, 5, 0, 0, em_.intern(lex_.text()));
+    em_.emit(Op::FSTR, sub(FstrSub::RCMP), 0, 0, em_.intern(lex_.text()));
     next();
   } else {
     failUtf8("定数ではありません");
@@ -365,14 +366,14 @@ void Compiler::foreachStatement(std::int32_t loop) {
   em_.jump(Op::JMP, q);
   auto teardown = [&] {
     em_.unary(Op::REST, CodeOperand::reg(kRegFPP));
-    em_.emit(Op::LIST, 11, 0, 0, s);
+    em_.emit(Op::LIST, sub(ListSub::REMV), 0, 0, s);
     em_.unary(Op::POP, CodeOperand::slot(2));
     em_.unary(Op::POP, CodeOperand::reg(kRegLNK));
   };
   teardown();
   loopExits(loop);
   em_.patchHere(q);
-  em_.emit(Op::LIST, 10, 0, 0, s);
+  em_.emit(Op::LIST, sub(ListSub::EXPN), 0, 0, s);
   const CodeOperand var = symbolOperand(v);
   em_.emit(Op::STD, modeByte(kModeReg, kRegA), var.mode, 0, var.arg);
   em_.unary(Op::INC, CodeOperand::rel(kRegFPP, 0));

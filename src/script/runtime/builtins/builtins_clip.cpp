@@ -4,6 +4,7 @@
 // the LIST family that builds and walks iteration lists.
 
 #include "script/runtime/builtins/builtin_families.h"
+#include "script/runtime/builtins/cmd_table.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "script/runtime/html/strip.h"
 #include "script/runtime/html/tag_case.h"
 #include "script/runtime/text/text_cut.h"
+#include "script/runtime/vm/sub_functions.h"
 #include "store/data_list.h"
 
 namespace mirabo::script {
@@ -73,8 +75,10 @@ void skipToHandler(TMachine& m, const Instruction& ins) {
   m.A = TValue::integer(1);
 }
 
-const BuiltinEntry kFstrTable[] = {
-    {0, stripHandler}, {7, cutHandler}, {12, skipToHandler}, {18, tagCaseHandler}};
+const BuiltinEntry kFstrTable[] = {{FstrSub::STRP, stripHandler},
+                                   {FstrSub::WRPS, cutHandler},
+                                   {FstrSub::FDEL, skipToHandler},
+                                   {FstrSub::TAGU, tagCaseHandler}};
 
 // --- BLT ---
 
@@ -119,11 +123,13 @@ void firstReadLinkHandler(TMachine& m, const Instruction&) {
   m.A = TValue::string(firstLinkByText(listPage(m), listBase(m), textOf(bltArg(m, 0))));
 }
 
-const BuiltinEntry kBltTable[] = {{6, sourceHandler<kImageTag>}, {7, sourceHandler<kFrameTag>},
-                                  {9, firstImageHandler},        {10, firstReadLinkHandler},
-                                  {40, tagStripSetHandler},      {70, hrefHandler},
-                                  {71, linksHandler}};
-const BuiltinEntry kXbltTable[] = {{6, sourceHandler<kImageTag>}, {7, sourceHandler<kFrameTag>}};
+const BuiltinEntry kBltTable[] = {
+    {kBltImageSource, sourceHandler<kImageTag>}, {kBltFrameSource, sourceHandler<kFrameTag>},
+    {bnL_IMGSRC, firstImageHandler},             {bnL_READLINK, firstReadLinkHandler},
+    {bnTAGSTRIPSET, tagStripSetHandler},         {bnHREF, hrefHandler},
+    {bnLINKS, linksHandler}};
+const BuiltinEntry kXbltTable[] = {{XbltSub::IMG, sourceHandler<kImageTag>},
+                                   {XbltSub::FRM, sourceHandler<kFrameTag>}};
 
 // --- LIST ---
 
@@ -228,12 +234,12 @@ void expandHandler(TMachine& m, const Instruction& ins) {
 void removeHandler(TMachine& m, const Instruction& ins) { runEnv(m).clip.lists.removeKey(ins.arg); }
 
 const BuiltinEntry kListTable[] = {
-    {0, clipHandler},       {1, linkListHandler<LinkFilter::Address>},
-    {2, linkListHandler<LinkFilter::Text>}, {3, splitHandler},
-    {4, wrapListHandler},   {5, topicsHandler},
-    {6, recordsHandler},    {7, linesHandler},
-    {8, csvHandler},        {9, imageListHandler},
-    {10, expandHandler},    {11, removeHandler},
+    {ListSub::ARAY, clipHandler},    {ListSub::LNKS, linkListHandler<LinkFilter::Address>},
+    {ListSub::LNK2, linkListHandler<LinkFilter::Text>}, {ListSub::SPLT, splitHandler},
+    {ListSub::WRPS, wrapListHandler}, {ListSub::TPIC, topicsHandler},
+    {ListSub::RECD, recordsHandler}, {ListSub::LINE, linesHandler},
+    {ListSub::CSV, csvHandler},      {ListSub::IMG, imageListHandler},
+    {ListSub::EXPN, expandHandler},  {ListSub::REMV, removeHandler},
 };
 }  // namespace
 

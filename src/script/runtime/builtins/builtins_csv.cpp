@@ -3,8 +3,10 @@
 
 #include "script/runtime/builtins/builtin_args.h"
 #include "script/runtime/builtins/builtin_families.h"
+#include "script/runtime/builtins/cmd_table.h"
 #include "script/runtime/text/csv_ops.h"
 #include "script/runtime/vm/machine.h"
+#include "script/runtime/vm/sub_functions.h"
 
 namespace mirabo::script {
 namespace {
@@ -26,8 +28,10 @@ void removeHandler(TMachine& m, const Instruction&) {
   m.A = TValue::string(csvRemove(m.A.Text, m.B.Text));
 }
 
-const BuiltinEntry kXbltTable[] = {
-    {11, sortHandler}, {12, countHandler}, {13, deleteHandler}, {14, removeHandler}};
+const BuiltinEntry kXbltTable[] = {{XbltSub::CSVSORT, sortHandler},
+                                   {XbltSub::CSVCNT, countHandler},
+                                   {XbltSub::DELCSV, deleteHandler},
+                                   {XbltSub::RMCSV, removeHandler}};
 
 // CSV(text [, index = 0]).
 void itemHandler(TMachine& m, const Instruction&) {
@@ -47,7 +51,8 @@ void exchangeHandler(TMachine& m, const Instruction&) {
   m.A = TValue::string(csvExchange(args.text(0), args.number(1, 0), args.number(2, 1)));
 }
 
-const BuiltinEntry kBltTable[] = {{75, itemHandler}, {76, shiftHandler}, {79, exchangeHandler}};
+const BuiltinEntry kBltTable[] = {
+    {bnCSV, itemHandler}, {bnSHIFTCSV, shiftHandler}, {bnEXCHGCSV, exchangeHandler}};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "script/runtime/builtins/builtin_args.h"
 #include "script/runtime/builtins/builtin_families.h"
+#include "script/runtime/builtins/cmd_table.h"
 #include "script/runtime/text/dates.h"
 #include "script/runtime/vm/machine.h"
 
@@ -44,8 +45,9 @@ void decodeDateHandler(TMachine& m, const Instruction&) {
   }
 }
 
-const BuiltinEntry kBltTable[] = {
-    {66, dateFormatHandler}, {67, formatDateHandler}, {91, decodeDateHandler}};
+const BuiltinEntry kBltTable[] = {{bnDATEFORMAT, dateFormatHandler},
+                                  {bnFORMATDATE, formatDateHandler},
+                                  {bnDECODEDATE, decodeDateHandler}};
 
 }  // namespace
 

@@ -10,7 +10,9 @@
 #include "common/sjis.h"
 #include "script/runtime/builtins/builtin_args.h"
 #include "script/runtime/builtins/builtin_families.h"
+#include "script/runtime/builtins/cmd_table.h"
 #include "script/runtime/vm/machine.h"
+#include "script/runtime/vm/sub_functions.h"
 
 namespace mirabo::script {
 namespace {
@@ -64,7 +66,8 @@ void inputHandler(TMachine& m, const Instruction& ins) {
   m.A = TValue::integer(ok ? 1 : 0);
 }
 
-const BuiltinEntry kWinTable[] = {{0, messageHandler}, {1, showHandler}, {2, inputHandler}};
+const BuiltinEntry kWinTable[] = {
+    {WinSub::MSG, messageHandler}, {WinSub::SHOW, showHandler}, {WinSub::INP, inputHandler}};
 
 // SLEP: an integer A waits A milliseconds; a string waits nothing.
 void sleepHandler(TMachine& m, const Instruction&) {
@@ -77,7 +80,7 @@ void clipboardHandler(TMachine& m, const Instruction&) {
   if (m.A.Number > 0) waitMillis(m, m.A.Number);
 }
 
-const BuiltinEntry kXbltTable[] = {{5, sleepHandler}, {10, clipboardHandler}};
+const BuiltinEntry kXbltTable[] = {{XbltSub::SLEP, sleepHandler}, {XbltSub::CLIP, clipboardHandler}};
 
 // PRINT(values...): their texts joined with nothing, as one output line;
 // A := that text.
@@ -89,7 +92,7 @@ void printHandler(TMachine& m, const Instruction&) {
   m.A = TValue::string(std::move(line));
 }
 
-const BuiltinEntry kBltTable[] = {{54, printHandler}};
+const BuiltinEntry kBltTable[] = {{bnPRINT, printHandler}};
 
 }  // namespace
 

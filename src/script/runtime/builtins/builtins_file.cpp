@@ -5,8 +5,10 @@
 
 #include "script/runtime/builtins/builtin_args.h"
 #include "script/runtime/builtins/builtin_families.h"
+#include "script/runtime/builtins/cmd_table.h"
 #include "script/runtime/vm/machine.h"
 #include "script/runtime/builtins/script_files.h"
+#include "script/runtime/vm/sub_functions.h"
 
 namespace mirabo::script {
 namespace {
@@ -42,7 +44,7 @@ void renameHandler(TMachine& m, const Instruction& ins) {
   renameScriptFile(m.A.Text, m.B.Text, ins.arg != 0 || m.IX != 0);
 }
 
-const BuiltinEntry kXbltTable[] = {{15, deleteHandler}, {16, renameHandler}};
+const BuiltinEntry kXbltTable[] = {{XbltSub::DELF, deleteHandler}, {XbltSub::RENF, renameHandler}};
 
 // DELETEFILE(name).
 void deleteCallHandler(TMachine& m, const Instruction&) {
@@ -50,7 +52,7 @@ void deleteCallHandler(TMachine& m, const Instruction&) {
   m.A = TValue::integer(deleteScriptFile(args.text(0)) ? 1 : 0);
 }
 
-const BuiltinEntry kBltTable[] = {{25, deleteCallHandler}};
+const BuiltinEntry kBltTable[] = {{bnDELETEFILE, deleteCallHandler}};
 
 }  // namespace
 

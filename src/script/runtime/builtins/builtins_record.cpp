@@ -8,6 +8,7 @@
 #include "script/runtime/builtins/builtin_families.h"
 #include "script/runtime/vm/errors.h"
 #include "script/runtime/builtins/run_env.h"
+#include "script/runtime/vm/sub_functions.h"
 #include "store/data_list.h"
 
 namespace mirabo::script {
@@ -137,7 +138,11 @@ void logSort(TMachine& m, const Instruction&) {
   store->Sort(numberOf(m.B));
 }
 
-const BuiltinEntry kStoreTable[] = {{0, put}, {1, get}, {2, del}, {3, logRemove}, {4, logSort}};
+const BuiltinEntry kStoreTable[] = {{XbltSub::PUT, put},
+                                    {XbltSub::GET, get},
+                                    {XbltSub::DEL, del},
+                                    {XbltSub::LOGRM, logRemove},
+                                    {XbltSub::LOGSORT, logSort}};
 
 }  // namespace
 

@@ -11,11 +11,13 @@
 #include "common/sjis.h"
 #include "script/runtime/builtins/builtin_args.h"
 #include "script/runtime/builtins/builtin_families.h"
+#include "script/runtime/builtins/cmd_table.h"
 #include "script/runtime/text/format.h"
 #include "script/runtime/vm/machine.h"
 #include "script/runtime/pattern/pattern.h"
 #include "script/runtime/text/strconv.h"
 #include "script/runtime/text/text_ops.h"
+#include "script/runtime/vm/sub_functions.h"
 
 namespace mirabo::script {
 namespace {
@@ -94,12 +96,15 @@ void noEffectHandler(TMachine&, const Instruction&) {}
 void convertHandler(TMachine& m, const Instruction&) { setText(m, m.B.Text); }
 
 const BuiltinEntry kFstrTable[] = {
-    {1, subTextHandler},       {2, textPosHandler},         {3, replaceHandler},
-    {4, patternCopyHandler},   {5, patternCompareHandler},  {6, patternSearchHandler},
-    {8, isDigitHandler},       {9, isDoubleByteHandler},    {10, lengthHandler},
-    {11, deleteHandler},       {13, hashHandler},           {14, trimHandler},
-    {15, intToTextHandler},    {16, upperHandler},          {17, lowerHandler},
-    {19, expandHandler},       {20, noEffectHandler},       {21, convertHandler},
+    {FstrSub::SUBS, subTextHandler},     {FstrSub::POS, textPosHandler},
+    {FstrSub::REPL, replaceHandler},     {FstrSub::RCPY, patternCopyHandler},
+    {FstrSub::RCMP, patternCompareHandler}, {FstrSub::RSTR, patternSearchHandler},
+    {FstrSub::TSTN, isDigitHandler},     {FstrSub::TSTS, isDoubleByteHandler},
+    {FstrSub::LENG, lengthHandler},      {FstrSub::DELS, deleteHandler},
+    {FstrSub::HASH, hashHandler},        {FstrSub::TRIM, trimHandler},
+    {FstrSub::ISTR, intToTextHandler},   {FstrSub::UPC, upperHandler},
+    {FstrSub::LOW, lowerHandler},        {FstrSub::EXPN, expandHandler},
+    {FstrSub::EXPO, noEffectHandler},    {FstrSub::CONV, convertHandler},
 };
 
 // FMTSTR(format, values...).
@@ -114,7 +119,7 @@ void strConvHandler(TMachine& m, const Instruction&) {
   setText(m, strConv(args.text(0), args.number(1)));
 }
 
-const BuiltinEntry kBltTable[] = {{41, formatHandler}, {43, strConvHandler}};
+const BuiltinEntry kBltTable[] = {{bnFMTSTR, formatHandler}, {bnSTRCONV, strConvHandler}};
 
 }  // namespace
 

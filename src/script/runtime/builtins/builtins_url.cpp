@@ -3,8 +3,10 @@
 
 #include "script/runtime/builtins/builtin_args.h"
 #include "script/runtime/builtins/builtin_families.h"
+#include "script/runtime/builtins/cmd_table.h"
 #include "script/runtime/vm/machine.h"
 #include "script/runtime/text/url_text.h"
+#include "script/runtime/vm/sub_functions.h"
 
 namespace mirabo::script {
 namespace {
@@ -12,7 +14,7 @@ namespace {
 // DECD, ENCD: A := A with "%xx" escapes and "+" decoded.
 void decodeHandler(TMachine& m, const Instruction&) { m.A = TValue::string(urlDecode(m.A.Text)); }
 
-const BuiltinEntry kXbltTable[] = {{8, decodeHandler}, {9, decodeHandler}};
+const BuiltinEntry kXbltTable[] = {{XbltSub::DECD, decodeHandler}, {XbltSub::ENCD, decodeHandler}};
 
 // URLNUM(text [, template = "-9999" [, base = 100]]).
 void urlNumberHandler(TMachine& m, const Instruction&) {
@@ -26,7 +28,7 @@ void encodeHandler(TMachine& m, const Instruction&) {
   m.A = TValue::string(encodeUrl(args.text(0), args.text(1)));
 }
 
-const BuiltinEntry kBltTable[] = {{69, urlNumberHandler}, {73, encodeHandler}};
+const BuiltinEntry kBltTable[] = {{bnURLNUM, urlNumberHandler}, {bnENCODEURL, encodeHandler}};
 
 }  // namespace
 

@@ -20,11 +20,15 @@ struct BuiltinName {
   std::uint8_t number;
 };
 
-inline constexpr std::array<BuiltinName, 94> kBuiltinNames = {{
+inline constexpr auto kBuiltinNames = std::to_array<BuiltinName>({
 #define BUILTIN(id, name, number) {name, number},
 #include "script/runtime/builtins/cmd_table.def"
 #undef BUILTIN
-}};
+});
+
+// BLT numbers that are not a built-in's own: IMGSRC and FRAMESRC compile to
+// BLT 6 and 7.
+enum BltNumber : std::uint8_t { kBltImageSource = 6, kBltFrameSource = 7 };
 
 // Number of the built-in called `name` (any letter case), 0 when it is none.
 std::uint8_t builtinNumber(std::string_view name);

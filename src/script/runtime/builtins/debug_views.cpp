@@ -6,7 +6,7 @@
 
 #include "common/jtext.h"
 #include "common/sjis.h"
-#include "script/runtime/vm/builtin_names.h"
+#include "script/runtime/vm/sub_functions.h"
 #include "script/runtime/builtins/cmd_table.h"
 
 namespace mirabo::script {
@@ -49,17 +49,6 @@ std::string_view nameOr(std::string_view name) { return name.empty() ? kUnknownN
 std::string_view mnemonicOf(std::uint8_t op) {
   if (op >= kOpcodes.size()) return kUnknownName;
   return kOpcodes[op].mnemonic;
-}
-
-// The family whose sub-function names an opcode's A byte selects.
-Family subFamily(Op op) {
-  switch (op) {
-    case Op::XBLT: return Family::XBLT;
-    case Op::FSTR: return Family::FSTR;
-    case Op::LIST: return Family::LIST;
-    case Op::HTTP: return Family::HTTP;
-    default: return Family::WIN;
-  }
 }
 
 std::string_view conditionName(std::uint8_t c) {
@@ -154,7 +143,7 @@ std::string DebugViews::operands(std::int32_t index, const Instruction& ins) con
   const std::uint8_t x = isOneOperandGroup(op) ? regOf(ins.b) : std::uint8_t{kRegA};
   auto opA = [&](std::uint8_t step) { return operandText(index, ins.a, x, step, ins.arg); };
   auto opB = [&] { return operandText(index, ins.b, kRegA, ins.step, ins.arg); };
-  auto sub = [&] { return std::string(nameOr(subFunctionName(subFamily(op), ins.a))); };
+  auto sub = [&] { return std::string(nameOr(subFunctionName(familyOf(op), ins.a))); };
   switch (kOpcodes[ins.op].form) {
     case OperandForm::None: return {};
     case OperandForm::OpA: return opA(ins.step);

@@ -17,7 +17,7 @@ namespace mirabo::script {
 // What the views need to know about names; the compiler's symbol table
 // implements it for the current module. Every query may answer "none".
 // (Built-in names come from cmd_table.h, sub-function names from
-// builtin_names.h.)
+// sub_functions.h.)
 class DebugSymbols {
  public:
   struct Routine {

@@ -18,6 +18,7 @@
 #include "script/runtime/builtins/web_builtins.h"
 #include "script/runtime/builtins/web_download.h"
 #include "script/runtime/builtins/web_form.h"
+#include "script/runtime/vm/sub_functions.h"
 
 namespace mirabo::script {
 namespace {
@@ -181,9 +182,11 @@ void httpStatusInfo(TMachine& m, const Instruction&) { client(m).setStatusInfo(m
 void httpRemoveCache(TMachine& m, const Instruction&) { m.A.toInt(); }
 
 const BuiltinEntry kHttpTable[] = {
-    {0, httpGet},      {1, httpPost},      {2, httpHead},          {3, httpFollowLink},
-    {4, httpBrowse},   {5, httpDownload},  {6, httpStatus},        {7, httpStatusUrl},
-    {8, httpStatusInfo}, {9, httpRemoveCache},
+    {HttpSub::GET, httpGet},         {HttpSub::POST, httpPost},
+    {HttpSub::HEAD, httpHead},       {HttpSub::LNKA, httpFollowLink},
+    {HttpSub::BOPN, httpBrowse},     {HttpSub::DLD, httpDownload},
+    {HttpSub::MSG1, httpStatus},     {HttpSub::MSG2, httpStatusUrl},
+    {HttpSub::INFO, httpStatusInfo}, {HttpSub::CACH, httpRemoveCache},
 };
 
 }  // namespace

@@ -19,12 +19,21 @@
 namespace mirabo::script {
 
 enum class Op : std::uint8_t {
-#define OPCODE(code, name, text, form) name = code,
+#define OPCODE(code, name, text, form, family) name = code,
 #include "script/runtime/vm/opcodes.def"
 #undef OPCODE
 };
 
-inline constexpr int kOpcodeCount = 52;
+inline constexpr int kOpcodeCount = 0
+#define OPCODE(code, name, text, form, family) +1
+#include "script/runtime/vm/opcodes.def"
+#undef OPCODE
+    ;
+
+// The built-in families: the opcodes whose A byte selects a handler
+// registered by number (LDF and STF have one handler, number 0). None
+// marks the other opcodes.
+enum class Family : std::uint8_t { BLT, XBLT, FSTR, LIST, DGET, DSET, HTTP, WIN, LDF, STF, Count, None };
 
 // How the disassembler prints an opcode's operands.
 enum class OperandForm : std::uint8_t { None, OpA, OpAB, Ldx, Jump, Jcc, Ldz, Blt, Sub, SubB, List, Field };
@@ -32,13 +41,21 @@ enum class OperandForm : std::uint8_t { None, OpA, OpAB, Ldx, Jump, Jcc, Ldz, Bl
 struct OpcodeInfo {
   std::string_view mnemonic;
   OperandForm form;
+  Family family;
 };
 
 inline constexpr std::array<OpcodeInfo, kOpcodeCount> kOpcodes = {{
-#define OPCODE(code, name, text, form) {text, OperandForm::form},
+#define OPCODE(code, name, text, form, family) {text, OperandForm::form, Family::family},
 #include "script/runtime/vm/opcodes.def"
 #undef OPCODE
 }};
+
+// The built-in family of opcode `op`; None for the others and for codes
+// beyond the table.
+constexpr Family familyOf(Op op) {
+  const auto code = static_cast<std::size_t>(op);
+  return code < kOpcodes.size() ? kOpcodes[code].family : Family::None;
+}
 
 // Registers, by the number in the low four bits of an operand byte.
 enum Reg : std::uint8_t {

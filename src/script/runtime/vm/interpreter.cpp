@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "common/datetime.h"
-#include "script/runtime/vm/builtin_names.h"
+#include "script/runtime/vm/sub_functions.h"
 #include "script/runtime/vm/operand_access.h"
 #include "script/runtime/vm/two_operand.h"
 
@@ -167,16 +167,16 @@ bool TMachine::execute(const Instruction& ins, std::int32_t i) {
     case Op::CMP:
     case Op::TST: execCompare(ins); break;
     case Op::SWAP: execSwap(ins); break;
-    case Op::LDF: runBuiltin(Family::LDF, ins); break;
-    case Op::STF: runBuiltin(Family::STF, ins); break;
-    case Op::BLT: runBuiltin(Family::BLT, ins); break;
-    case Op::XBLT: runBuiltin(Family::XBLT, ins); break;
-    case Op::FSTR: runBuiltin(Family::FSTR, ins); break;
-    case Op::LIST: runBuiltin(Family::LIST, ins); break;
-    case Op::DGET: runBuiltin(Family::DGET, ins); break;
-    case Op::DSET: runBuiltin(Family::DSET, ins); break;
-    case Op::HTTP: runBuiltin(Family::HTTP, ins); break;
-    case Op::WIN: runBuiltin(Family::WIN, ins); break;
+    case Op::LDF:
+    case Op::STF:
+    case Op::BLT:
+    case Op::XBLT:
+    case Op::FSTR:
+    case Op::LIST:
+    case Op::DGET:
+    case Op::DSET:
+    case Op::HTTP:
+    case Op::WIN: runBuiltin(familyOf(static_cast<Op>(ins.op)), ins); break;
     case Op::LDZ:
       writeReg(regOf(ins.b), TValue::integer(condition(ins.a) ? 1 : 0));
       break;

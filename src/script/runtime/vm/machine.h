@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "script/runtime/vm/decoded_code.h"
@@ -42,11 +43,12 @@ class NameResolver {
 // LIST, DGET, DSET, HTTP, WIN, LDF, STF) whose sub-function is the A byte.
 using BuiltinHandler = void (*)(TMachine& m, const Instruction& ins);
 
-// Families whose handlers are registered by sub-function number.
-enum class Family : std::uint8_t { BLT, XBLT, FSTR, LIST, DGET, DSET, HTTP, WIN, LDF, STF, Count };
-
-// One row of a family's registration table.
+// One row of a family's registration table: the sub-function by its enum
+// (sub_functions.h; BLT rows by their BuiltinNumber) and its handler.
 struct BuiltinEntry {
+  template <class Sub>
+    requires std::is_enum_v<Sub>
+  constexpr BuiltinEntry(Sub sub, BuiltinHandler h) : number(static_cast<std::uint8_t>(sub)), handler(h) {}
   std::uint8_t number;
   BuiltinHandler handler;
 };
