@@ -1,10 +1,6 @@
 // Expressions: parsed into a small tree of nodes, then walked to emit code
-// that leaves the value in register A.
-//
-//   expression = relation { (AND | OR | XOR) relation }
-//   relation   = sum { relop sum | IN "[" list "]" }
-//   sum        = term { ("+" | "-" | SHL | SHR) term }
-//   term       = factor { ("*" | "/" | DIV | MOD) factor }
+// that leaves the value in register A. Each parse function has its grammar
+// rule above it; operators of one level associate to the left.
 
 #include "common/jtext.h"
 #include "script/compiler/compiler.h"
@@ -71,6 +67,7 @@ void Compiler::compileExpression(CallContext ctx) {
   freeNodes();
 }
 
+// expression = relation { (AND | OR | XOR) relation }
 Node* Compiler::parseExpression(CallContext ctx) {
   Node* n = parseRelation(ctx);
   while (tok() == tkAnd || tok() == tkOr || tok() == tkXor) {
@@ -81,6 +78,8 @@ Node* Compiler::parseExpression(CallContext ctx) {
   return n;
 }
 
+// relation = sum { relop sum | IN list }
+// relop    = "=" | "<>" | "!=" | "<" | ">" | "<=" | ">="
 Node* Compiler::parseRelation(CallContext ctx) {
   Node* n = parseSum(ctx);
   for (;;) {
@@ -100,6 +99,7 @@ Node* Compiler::parseRelation(CallContext ctx) {
   }
 }
 
+// sum = term { ("+" | "-" | SHL | SHR) term }
 Node* Compiler::parseSum(CallContext ctx) {
   Node* n = parseTerm(ctx);
   while (tok() == tkPlus || tok() == tkMinus || tok() == tkShl || tok() == tkShr) {
@@ -110,6 +110,7 @@ Node* Compiler::parseSum(CallContext ctx) {
   return n;
 }
 
+// term = factor { ("*" | "/" | DIV | MOD) factor }
 Node* Compiler::parseTerm(CallContext ctx) {
   Node* n = parseFactor(ctx);
   while (tok() == tkStar || tok() == tkSlash || tok() == tkMod) {
