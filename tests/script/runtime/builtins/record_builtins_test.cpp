@@ -60,6 +60,25 @@ TEST_F(RecordBuiltins, FieldConversions) {
   EXPECT_DOUBLE_EQ(m.environment.record.Date, secondsToDateTime(static_cast<std::uint32_t>(s)));
 }
 
+TEST_F(RecordBuiltins, TextFieldsTakeAnyText) {
+  // Listing sites write "-" or a full-width minus in empty cells; a text
+  // field keeps whatever text it is given, spaces and leading zeros too.
+  for (const std::string& text : {std::string("-"), sj("－"), std::string(" 12 "),
+                                  std::string("007"), std::string("- 3")}) {
+    SCOPED_TRACE(text);
+    for (int field : {2, 3, 7, 8, 9, 10, 11, 12}) {
+      const std::string f = std::to_string(field);
+      run("LDD A, '" + text + "'\nDSET " + f + ", A\nDGET " + f + ", @0\nHALT\n");
+      EXPECT_EQ(m.slotValue(0).Text, text) << "field " << field;
+    }
+  }
+  // An integer field still converts, and a lone "-" still fails there.
+  for (int field : {0, 1, 4, 5, 6}) {
+    loadProgram(m, "LDD A, '-'\nDSET " + std::to_string(field) + ", A\nHALT\n");
+    EXPECT_THROW(m.run(2), ScriptError) << "field " << field;
+  }
+}
+
 TEST_F(RecordBuiltins, StoreMaintenance) {
   FixedClock clock(static_cast<std::uint32_t>(wallSeconds(2006, 1, 5, 12, 0, 0)));
   setCurrentClock(&clock);
