@@ -25,6 +25,12 @@ namespace {
 void setText(TMachine& m, std::string text) { m.A = TValue::string(std::move(text)); }
 void setNumber(TMachine& m, std::int32_t n) { m.A = TValue::integer(n); }
 void setFlag(TMachine& m, bool z) { m.CCR = z ? kFlagZ : 0; }
+// A test's answer: Z when it holds, and 1 or 0 in A for the conditions and
+// assignments, which read A.
+void setTest(TMachine& m, bool holds) {
+  setNumber(m, holds ? 1 : 0);
+  setFlag(m, holds);
+}
 
 // SUBS: A := IX bytes of A from position B.
 void subTextHandler(TMachine& m, const Instruction&) {
@@ -59,11 +65,11 @@ void patternSearchHandler(TMachine& m, const Instruction&) {
   setNumber(m, patternContains(m.A.Text, m.B.Text) ? 1 : 0);
 }
 
-// TST#: Z when A is an optional "-" and digits only.
-void isDigitHandler(TMachine& m, const Instruction&) { setFlag(m, isDigitText(m.A.Text)); }
+// TST#: whether A is an optional "-" and digits only.
+void isDigitHandler(TMachine& m, const Instruction&) { setTest(m, isDigitText(m.A.Text)); }
 
-// TST$: Z when A holds a double-byte character.
-void isDoubleByteHandler(TMachine& m, const Instruction&) { setFlag(m, hasDoubleByte(m.A.Text)); }
+// TST$: whether A holds a double-byte character.
+void isDoubleByteHandler(TMachine& m, const Instruction&) { setTest(m, hasDoubleByte(m.A.Text)); }
 
 // LENG: the byte length of a string; an integer counts 4 (its width).
 void lengthHandler(TMachine& m, const Instruction&) {

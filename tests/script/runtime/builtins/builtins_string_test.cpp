@@ -85,7 +85,7 @@ TEST(FstrBuiltins, ReplacePopsTheTextAndReplacesFirstOrAllWithoutRegardToCase) {
   }
 }
 
-TEST(FstrBuiltins, FlagTestsSetCcrAndKeepA) {
+TEST(FstrBuiltins, TestsSetCcrAndLeaveTheAnswerInA) {
   struct Case {
     const char* sub;
     TValue a;
@@ -98,7 +98,8 @@ TEST(FstrBuiltins, FlagTestsSetCcrAndKeepA) {
     BuiltinMachine m;
     m.exec(std::string("FSTR ") + c.sub, {c.a});
     EXPECT_EQ(m.CCR, c.ccr) << c.sub << " " << c.a.Text;
-    EXPECT_EQ(m.A.Text, c.a.Text);
+    EXPECT_TRUE(m.A.isInt());
+    EXPECT_EQ(m.A.Number, c.ccr == kFlagZ ? 1 : 0) << c.sub << " " << c.a.Text;
   }
 }
 
