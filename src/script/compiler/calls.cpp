@@ -102,15 +102,22 @@ void Compiler::genCall(const Node* call) {
 }
 
 // PUSH BP; SAVE CP,#0; arguments; PUSH #n; LDD BP,CP; CALL entry; REST CP; POP BP
+// The SAVE moves CP before the arguments are pushed: inside a routine, the
+// arguments address its frame through the shifted displacements (frameSlot).
 void Compiler::genUserCall(const Node* call) {
+  const std::int32_t depth = em_.stackDepth();
+  const std::int32_t shift = callShift_;
   em_.unary(Op::PUSH, CodeOperand::reg(kRegBPP));
   em_.emit(Op::SAVE, modeByte(kModeReg, kRegCPP), modeByte(kModeImm, 0), 0, 0);
+  if (blk_->kind != kProgramBlock) callShift_ = em_.stackDepth() - frameBase_;
   const std::int32_t n = pushArguments(call);
+  callShift_ = shift;
   em_.unary(Op::PUSH, CodeOperand::imm(n));
   em_.regOp(Op::LDD, kRegBPP, CodeOperand::reg(kRegCPP));
   emitCallTo(call->value);
   em_.unary(Op::REST, CodeOperand::reg(kRegCPP));
   em_.unary(Op::POP, CodeOperand::reg(kRegBPP));
+  em_.setStackDepth(depth);
 }
 
 void Compiler::emitCallTo(std::int32_t routine) {
@@ -150,7 +157,7 @@ std::int32_t Compiler::pushWholeArray(const TSymbols& s) {
   if (s.cls == scParam)
     em_.regOp(Op::LEA, kRegIX, CodeOperand::rel(kRegBPP, s.value));
   else if (s.scope > 0)
-    em_.regOp(Op::LEA, kRegIX, CodeOperand::rel(kRegCPP, s.value));
+    em_.regOp(Op::LEA, kRegIX, frameSlot(s.value));
   else
     em_.regOp(Op::LDD, kRegIX, CodeOperand::imm(s.value));
   for (std::int32_t i = 0; i < s.size; ++i) em_.unary(Op::PUSH, CodeOperand::rel(kRegIX, i));

@@ -54,6 +54,9 @@ bool Compiler::compileUnit(std::string_view text, bool debug) {
   lex_.reset(source_);
   debug_ = debug;
   depth_ = 0;
+  frameBase_ = 0;
+  callShift_ = 0;
+  em_.setStackDepth(0);
   pendingCalls_.clear();
   next();
   if (tok() != tkScript) return false;

@@ -77,6 +77,14 @@ class Compiler {
     ~DepthGuard() { --c.depth_; }
     Compiler& c;
   };
+  // A statement leaves the stack as it found it, whatever its exit paths
+  // did to the emitter's count.
+  struct StackGuard {
+    explicit StackGuard(Emitter& e) : em(e), depth(e.stackDepth()) {}
+    ~StackGuard() { em.setStackDepth(depth); }
+    Emitter& em;
+    std::int32_t depth;
+  };
   std::int32_t numberValue(const std::string& digits);
   void next() { lex_.next(); }
   Tok tok() const { return lex_.kind(); }
@@ -138,6 +146,7 @@ class Compiler {
   bool isSimple(const Node* n) const;
   CodeOperand simpleOperand(const Node* n) const;
   CodeOperand symbolOperand(std::int32_t index) const;
+  CodeOperand frameSlot(std::int32_t disp) const;
 
   // ---- calls (calls.cpp) ----
   Node* parseCall(CallContext ctx);
@@ -173,6 +182,11 @@ class Compiler {
   static constexpr std::size_t kNoArgument = static_cast<std::size_t>(-1);
   std::size_t argumentStart_ = kNoArgument;
   std::deque<Node> nodes_;
+  // Within a routine: the emitter's stack depth at which its frame register
+  // points, and how far a call whose arguments are being pushed has moved
+  // that register (0 outside arguments).
+  std::int32_t frameBase_ = 0;
+  std::int32_t callShift_ = 0;
   // CALLs emitted before their routine's entry was known, by routine.
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> pendingCalls_;
 };

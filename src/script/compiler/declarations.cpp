@@ -98,6 +98,11 @@ void Compiler::compileBlock(BlockKind kind, std::int32_t link, std::int32_t scop
   Block b{kind, scope, link, level};
   Block* const outer = blk_;
   blk_ = &b;
+  // A routine's code lies apart from whatever encloses it.
+  const std::int32_t outerDepth = em_.stackDepth();
+  const std::int32_t outerBase = frameBase_;
+  const std::int32_t outerShift = callShift_;
+  callShift_ = 0;
   if (tok() == tkConst) {
     next();
     constSection();
@@ -113,18 +118,22 @@ void Compiler::compileBlock(BlockKind kind, std::int32_t link, std::int32_t scop
     setRoutineEntry(link, b.entry);
     if (debug_ && tok() != tkEndKw) lineMarker();
     em_.emit(Op::SAVE, modeByte(kModeReg, kRegCPP), modeByte(kModeImm, 0), 0, b.slots);
+    frameBase_ = em_.stackDepth() - b.slots;
   } else {
     symbols_.setCodeMark(b.entry, SymbolTable::kMainEntry);
   }
   statement(0);
   if (routine) {
-    if (kind == kFunctionBlock) em_.regOp(Op::LDD, kRegA, CodeOperand::rel(kRegCPP, 0));
+    if (kind == kFunctionBlock) em_.regOp(Op::LDD, kRegA, frameSlot(0));
     if (debug_) lineMarker();
     em_.unary(Op::REST, CodeOperand::reg(kRegCPP));
     em_.emit(Op::RET);
   }
   if (tok() == tkEndKw) next();
   blk_ = outer;
+  em_.setStackDepth(outerDepth);
+  frameBase_ = outerBase;
+  callShift_ = outerShift;
 }
 
 std::int32_t Compiler::addInBlock(const std::string& name, SymClass cls, SymType type,

@@ -46,11 +46,17 @@ class Emitter {
   std::int32_t jump(Op op, std::int32_t target = 0) { return emit(op, 0, 0, 0, target); }
   std::int32_t jcc(Cond c, std::int32_t target = 0) { return emit(Op::JCC, c, 0, 0, target); }
 
+  // Stack slots the code emitted so far has pushed, counted as it runs
+  // straight on: PUSH, POP, SUB SP, SAVE and stepping on SP count; REST,
+  // CALL and RET do not (a frame closes where its opener says so).
+  std::int32_t stackDepth() const { return depth_; }
+  void setStackDepth(std::int32_t d) { depth_ = d; }
+
   void patch(std::int32_t index, std::int32_t target);
   void patchCond(std::int32_t index, Cond c);
   void patchHere(std::int32_t index) { patch(index, count()); }
   // Drops the last instruction (only used right after emitting it).
-  void dropLast() { code_.pop_back(); }
+  void dropLast();
 
   // Index of the first pool entry equal to s, appending it when absent.
   std::int32_t intern(const std::string& s);
@@ -65,6 +71,7 @@ class Emitter {
   // First index of each pool text; rebuilt when the pool shrank.
   std::unordered_map<std::string, std::int32_t> poolIndex_;
   std::size_t indexed_ = 0;
+  std::int32_t depth_ = 0;
 };
 
 }  // namespace mirabo::script

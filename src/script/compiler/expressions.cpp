@@ -250,7 +250,7 @@ CodeOperand Compiler::simpleOperand(const Node* n) const {
       if (n->token == tkDoubleStr) return CodeOperand::expanded(n->value);
       return CodeOperand::imm(n->value);
     case Node::kParamRef:
-      if (n->text == "#") return CodeOperand::rel(kRegCPP, -3);
+      if (n->text == "#") return frameSlot(-3);
       if (n->text == "%") return CodeOperand::rel(kRegFPP, 0);
       return CodeOperand::rel(kRegBPP, n->value);
     default: return symbolOperand(n->value);
@@ -265,8 +265,15 @@ CodeOperand Compiler::symbolOperand(std::int32_t index) const {
     return CodeOperand::slot(s.value);
   }
   if (s.cls == scParam) return CodeOperand::rel(kRegBPP, s.value);
-  if (s.cls == scResult || s.scope > 0) return CodeOperand::rel(kRegCPP, s.value);
+  if (s.cls == scResult || s.scope > 0) return frameSlot(s.value);
   return CodeOperand::slot(s.value);
+}
+
+// A slot of the routine's frame. While a call's arguments are pushed, the
+// call has already moved the frame register past the slots pushed since
+// the routine opened its frame; the displacement takes them off again.
+CodeOperand Compiler::frameSlot(std::int32_t disp) const {
+  return CodeOperand::rel(kRegCPP, disp - callShift_);
 }
 
 void Compiler::gen(const Node* n) {
@@ -368,7 +375,7 @@ void Compiler::genArrayElement(const Node* n) {
     em_.regOp(Op::ADD, kRegA, CodeOperand::reg(kRegBPP));
     em_.regOp(Op::LDD, kRegA, CodeOperand::rel(kRegA, s.value));
   } else if (s.scope > 0) {
-    em_.regOp(Op::LEA, kRegIX, CodeOperand::rel(kRegCPP, s.value));
+    em_.regOp(Op::LEA, kRegIX, frameSlot(s.value));
     em_.regOp(Op::ADD, kRegIX, CodeOperand::reg(kRegA));
     em_.regOp(Op::LDD, kRegA, CodeOperand::rel(kRegIX, 0));
   } else {

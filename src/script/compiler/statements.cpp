@@ -17,7 +17,7 @@ void Compiler::blockExit() {
     em_.emit(Op::HALT);
     return;
   }
-  if (blk_->kind == kFunctionBlock) em_.regOp(Op::LDD, kRegA, CodeOperand::rel(kRegCPP, 0));
+  if (blk_->kind == kFunctionBlock) em_.regOp(Op::LDD, kRegA, frameSlot(0));
   em_.unary(Op::REST, CodeOperand::reg(kRegCPP));
   em_.emit(Op::RET);
 }
@@ -32,6 +32,7 @@ void Compiler::loopExits(std::int32_t loop) {
 
 void Compiler::statement(std::int32_t loop) {
   DepthGuard guard(*this);
+  StackGuard stack(em_);
   freeNodes();
   if (debug_ && tok() != tkEndKw) lineMarker();
   switch (tok()) {
@@ -128,7 +129,7 @@ void Compiler::arrayAssignment() {
   if (s.scope == 0) {
     em_.regOp(Op::LEA, kRegIX, CodeOperand::rel(kRegA, s.value));
   } else {
-    em_.regOp(Op::LEA, kRegIX, CodeOperand::rel(kRegCPP, s.value));
+    em_.regOp(Op::LEA, kRegIX, frameSlot(s.value));
     em_.regOp(Op::ADD, kRegIX, CodeOperand::reg(kRegA));
   }
   em_.unary(Op::PUSH, CodeOperand::reg(kRegIX));
@@ -370,8 +371,10 @@ void Compiler::foreachStatement(std::int32_t loop) {
     em_.unary(Op::POP, CodeOperand::slot(2));
     em_.unary(Op::POP, CodeOperand::reg(kRegLNK));
   };
+  const std::int32_t inside = em_.stackDepth();
   teardown();
   loopExits(loop);
+  em_.setStackDepth(inside);
   em_.patchHere(q);
   em_.emit(Op::LIST, sub(ListSub::EXPN), 0, 0, s);
   const CodeOperand var = symbolOperand(v);

@@ -72,6 +72,16 @@ BEGIN
   lt := 5 < '7';
   eq := 'ab' = 'ab';
 END.)"},
+    {"locals as arguments", R"(SCRIPT locals; VAR a, b, c, d;
+FUNCTION id(x); BEGIN result := x END;
+FUNCTION cat(x, y); BEGIN result := x + y END;
+FUNCTION three(v); VAR s, n, arr[2]; BEGIN s := 'T'; n := 3; arr[1] := n;
+  result := cat(v, cat(s, id(arr[1] + $#))) END;
+FUNCTION two(v); VAR s, t; BEGIN s := 'W'; t := three(cat(v, s)); result := id(t) END;
+FUNCTION one(v); VAR s, i; BEGIN s := 'O';
+  FOR i := 1 TO 2 DO result := cat(result, two(cat(s, v + i)));
+  result := result + id(INC(i)) END;
+BEGIN a := one('m'); b := two(1); c := three(a); d := id(c) END.)"},
     {"bad number", R"(SCRIPT bad; VAR s, i;
 BEGIN
   s := '-';
