@@ -1,6 +1,7 @@
 #include "cli/cli_args.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -16,12 +17,13 @@ struct CommandInfo {
 const std::map<std::string, CommandInfo>& commands() {
   static const std::map<std::string, CommandInfo> table = {
       {"run",
-       {Command::Run, "run FILE.pss [--channel TEXT] [--timeout SEC] [--record DIR]",
+       {Command::Run, "run FILE.pss [--channel TEXT] [--timeout SEC] [--wait SEC] [--record DIR]",
         "Compile FILE.pss and run it. PRINT lines go to standard output, messages to\n"
         "standard error; input dialogs answer Cancel. The program log is saved when\n"
         "the store changed.\n"
         "  --channel TEXT   value of the script's %CHANNEL% variable\n"
         "  --timeout SEC    stop the run after SEC seconds (exit code 3)\n"
+        "  --wait SEC       wait up to SEC seconds for another writer to finish\n"
         "  --record DIR     also save every request and answer, the programs stored\n"
         "                   and the output in DIR, for `test-script`\n"}},
       {"compile",
@@ -30,10 +32,11 @@ const std::map<std::string, CommandInfo>& commands() {
         "  --listing   print the code listing\n"
         "  --symbols   print the symbol table and string pool\n"}},
       {"round",
-       {Command::Round, "round [--timeout SEC] [--record DIR]",
+       {Command::Round, "round [--timeout SEC] [--wait SEC] [--record DIR]",
         "Run every script of the library folder in turn, as the round button does.\n"
         "Progress goes to standard error.\n"
         "  --timeout SEC    stop the round after SEC seconds (exit code 3)\n"
+        "  --wait SEC       wait up to SEC seconds for another writer to finish\n"
         "  --record DIR     record every script's run in DIR, for `test-script`\n"}},
       {"test-script",
        {Command::TestScript, "test-script DIR [FILE.pss] [--update]",
@@ -52,19 +55,28 @@ const std::map<std::string, CommandInfo>& commands() {
         "Write the stored programs as an XMLTV document (UTF-8).\n"
         "  --output FILE   write to FILE instead of standard output\n"}},
       {"reserve",
-       {Command::Reserve, "reserve INDEX... [--open]",
+       {Command::Reserve, "reserve INDEX... [--open] [--wait SEC]",
         "Write iEPG files for the programs at the given list positions (from 0, as\n"
         "`list` prints them) and mark them reserved.\n"
-        "  --open   hand each file to xdg-open\n"}},
+        "  --open       hand each file to xdg-open\n"
+        "  --wait SEC   wait up to SEC seconds for another writer to finish\n"}},
   };
   return table;
 }
 
-double parseSeconds(const std::string& s) {
+// Seconds for --timeout (above 0) and --wait (0 or more): a finite number
+// up to a year; "inf", "nan" and huge values would stop at once or never.
+constexpr double kMaxSeconds = 366.0 * 24 * 3600;
+
+double parseSeconds(const std::string& option, const std::string& s, bool zeroAllowed) {
   double v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < 0)
-    throw std::invalid_argument("--timeout needs a number of seconds, not '" + s + "'");
+  const bool number = r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+  if (!number || v < 0 || (v == 0 && !zeroAllowed) || v > kMaxSeconds)
+    throw std::invalid_argument(option + " needs a number of seconds " +
+                                (zeroAllowed ? "from 0" : "above 0") + " up to " +
+                                std::to_string(static_cast<long>(kMaxSeconds)) + ", not '" + s +
+                                "'");
   return v;
 }
 
@@ -97,7 +109,9 @@ void parseOption(Options& o, const std::string& a, ArgReader& r) {
   } else if (a == "--channel") {
     o.channel = r.value(a);
   } else if (a == "--timeout") {
-    o.timeoutSeconds = parseSeconds(r.value(a));
+    o.timeoutSeconds = parseSeconds(a, r.value(a), false);
+  } else if (a == "--wait") {
+    o.waitSeconds = parseSeconds(a, r.value(a), true);
   } else if (a == "--listing") {
     o.listing = true;
   } else if (a == "--symbols") {
@@ -186,8 +200,11 @@ std::string helpText(const std::string& command) {
   t +=
       "\nHome: --home DIR, else $MIRABO_HOME, else the executable's folder when it\n"
       "holds libs/ or mirabo.ini, else $XDG_DATA_HOME/mirabo.\n"
-      "Exit codes: 0 done, 1 compile error, 2 run-time error, 3 stopped (time-out\n"
-      "or Ctrl-C), 4 other failure (home, files), 64 bad command line.\n"
+      "run, round and reserve lock the data folder; a second one exits 4 naming\n"
+      "the holder, unless --wait SEC lets it wait.\n"
+      "Exit codes: 0 done, 1 compile error, 2 run-time error, 3 stopped (time-out,\n"
+      "Ctrl-C, SIGTERM or SIGHUP), 4 other failure (home, files, data folder in\n"
+      "use), 64 bad command line.\n"
       "`mirabo-cli COMMAND --help` shows a command's options.\n";
   return t;
 }

@@ -16,6 +16,7 @@ struct Options {
   std::string scriptFile;          // run, compile
   std::optional<std::string> channel;
   double timeoutSeconds = 0;       // 0: no limit
+  double waitSeconds = 0;          // for the data folder's lock
   bool listing = false, symbols = false;
   std::string format = "tsv";      // list
   std::string output;              // export-xmltv ("" = standard output)

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/core/data_lock.h"
 #include "app/core/engine.h"
 #include "app/core/run_recorder.h"
 #include "app/core/xmltv.h"
@@ -36,7 +37,15 @@ bool writesData(Command c) {
   return c == Command::Run || c == Command::Round || c == Command::Reserve;
 }
 
-// Everything one command needs: the home, the settings and the engine.
+// The data folder is somebody else's just now.
+struct LockNotTaken : std::runtime_error {
+  LockNotTaken(const std::string& text, bool stopped)
+      : std::runtime_error(text), byUser(stopped) {}
+  bool byUser;  // Ctrl-C or the time limit ended the wait
+};
+
+// Everything one command needs: the home, the settings, the data folder's
+// lock for the commands that write it, and the engine.
 struct Session {
   Session(const Options& o, std::ostream& out, std::ostream& err, const std::string& exeDir)
       : host(out, err) {
@@ -49,16 +58,38 @@ struct Session {
     for (const std::string& p : settings.problems)
       err << "mirabo-cli: " << home.home << "mirabo.ini: " << p << "\n";
     folders = app::makeFolders(home.home, sjisPathToUtf8(settings.logDir));
-    // Refuse before fetching anything rather than lose it at the end.
-    if (writesData(o.command)) app::checkWritable(folders.data, "data");
+    host.setDeadline(o.timeoutSeconds);
+    if (writesData(o.command)) {
+      // Refuse before fetching anything rather than lose it at the end.
+      app::checkWritable(folders.data, "data");
+      lockData(o.waitSeconds);
+    }
     engine = std::make_unique<Engine>(folders, settings, host);
     host.onInterrupt = [this] { engine->stop(); };
-    host.setDeadline(o.timeoutSeconds);
   }
+
+  // Held until the session ends, after the last save.
+  void lockData(double waitSeconds) {
+    lock = std::make_unique<app::DataFolderLock>(folders.data, "mirabo-cli");
+    const auto status = lock->acquire(waitSeconds, [this] {
+      host.processEvents();
+      return !host.interrupted();
+    });
+    if (status == app::DataFolderLock::Status::Held) {
+      sweepTemporaryFiles(folders.data);  // what a writer killed mid-save left
+      return;
+    }
+    std::string text = lock->describe();
+    if (status == app::DataFolderLock::Status::Busy)
+      text += waitSeconds > 0 ? "; gave up waiting" : "; try again later, or use --wait SEC";
+    throw LockNotTaken(text, host.interrupted());
+  }
+
   TerminalHost host;
   app::TInitParam settings;
   app::AppFolders folders;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<app::DataFolderLock> lock;
+  std::unique_ptr<Engine> engine;  // destroyed first, the lock after it
 };
 
 void reportError(const RunOutcome& r, std::ostream& err) {
@@ -191,22 +222,41 @@ int cmdRound(const Options& o, Session& s, std::ostream& err) {
   return code;
 }
 
-int cmdList(const Options& o, Session& s, std::ostream& out) {
+// A reader that went away (`mirabo-cli list | head`) ends the output; with
+// SIGPIPE ignored the stream just fails.
+int outputEnded(std::ostream& out, std::ostream& err) {
+  if (out) return kExitOk;
+  err << "mirabo-cli: the output was closed early\n";
+  return kExitFailure;
+}
+
+int cmdList(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
   s.engine->loadData();
   s.engine->store().SortDefault();
   writeProgramTable(s.engine->store(), o.format == "json", out);
-  return kExitOk;
+  out.flush();
+  return outputEnded(out, err);
 }
 
+// The document is written a piece at a time: to the output as it is
+// made, or through a temporary file that replaces --output at the end.
 int cmdExport(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
   s.engine->loadData();
   TDataList& store = s.engine->store();
-  const std::string doc = app::exportStoreXmltv(store, MIRABO_VERSION);
   if (o.output.empty()) {
-    out << doc;
-    return kExitOk;
+    app::writeStoreXmltv(store, MIRABO_VERSION, [&out](std::string_view piece) {
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      return static_cast<bool>(out);
+    });
+    out.flush();
+    return outputEnded(out, err);
   }
-  writeFileAtomic(o.output, doc);
+  AtomicFileWriter file(o.output);
+  app::writeStoreXmltv(store, MIRABO_VERSION, [&file](std::string_view piece) {
+    file.write(piece);
+    return true;
+  });
+  file.commit();
   err << "wrote " << store.Count() << " programs to " << o.output << "\n";
   return kExitOk;
 }
@@ -252,12 +302,15 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       case Command::Run: return cmdRun(o, s, err);
       case Command::Compile: return cmdCompile(o, s, out, err);
       case Command::Round: return cmdRound(o, s, err);
-      case Command::List: return cmdList(o, s, out);
+      case Command::List: return cmdList(o, s, out, err);
       case Command::ExportXmltv: return cmdExport(o, s, out, err);
       case Command::Reserve: return cmdReserve(o, s, out, err);
       case Command::TestScript:
       case Command::Help: break;
     }
+  } catch (const LockNotTaken& e) {
+    err << "mirabo-cli: " << e.what() << "\n";
+    return e.byUser ? kExitStopped : kExitFailure;
   } catch (const std::exception& e) {
     err << "mirabo-cli: " << e.what() << "\n";
     return kExitFailure;

@@ -114,7 +114,7 @@ void writeProgramTable(const TDataList& store, bool json, std::ostream& out) {
     for (std::size_t c = 0; c < n; ++c) out << (c ? "\t" : "") << kColumns[c].name;
     out << "\n";
     std::string line;  // one write per row
-    for (int i = 0; i < store.Count(); ++i) {
+    for (int i = 0; i < store.Count() && out; ++i) {
       const std::vector<std::string> row = rowOf(i, store.Record(i));
       line.clear();
       for (std::size_t c = 0; c < n; ++c) {
@@ -127,7 +127,7 @@ void writeProgramTable(const TDataList& store, bool json, std::ostream& out) {
     return;
   }
   out << "[";
-  for (int i = 0; i < store.Count(); ++i) {
+  for (int i = 0; i < store.Count() && out; ++i) {
     const std::vector<std::string> row = rowOf(i, store.Record(i));
     out << (i ? ",\n " : "\n ") << "{";
     for (std::size_t c = 0; c < n; ++c) {

@@ -14,17 +14,30 @@ extern char** environ;
 namespace mirabo::cli {
 namespace {
 
-std::atomic<bool> gInterrupt{false};
+// The last stop signal caught and not yet taken (0: none).
+std::atomic<int> gInterrupt{0};
 
-extern "C" void onSigint(int) { gInterrupt.store(true); }
+extern "C" void onStopSignal(int sig) { gInterrupt.store(sig); }
+
+const char* stopReason(int sig) {
+  switch (sig) {
+    case SIGTERM: return "terminated";
+    case SIGHUP: return "hung up";
+    default: return "interrupted";
+  }
+}
 
 }  // namespace
 
+// Ctrl-C, SIGTERM (timeout, systemd) and SIGHUP (a closed terminal) all
+// stop the run, which then saves what it stored. A closed standard output
+// is no reason to die before that save: writes to it just fail.
 void installInterruptHandler() {
   struct sigaction sa {};
-  sa.sa_handler = onSigint;
+  sa.sa_handler = onStopSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 void TerminalHost::setDeadline(double seconds) {
@@ -37,11 +50,12 @@ void TerminalHost::setDeadline(double seconds) {
 void TerminalHost::processEvents() {
   if (interrupted_) return;
   const bool late = deadline_ && std::chrono::steady_clock::now() >= *deadline_;
-  // The Ctrl-C flag is taken, not just read, so it stops one run only.
-  if (gInterrupt.exchange(false) || late) {
+  // The signal flag is taken, not just read, so it stops one run only.
+  const int sig = gInterrupt.exchange(0);
+  if (sig != 0 || late) {
     interrupted_ = true;
-    err_ << (late ? "mirabo-cli: time limit reached, stopping\n"
-                  : "mirabo-cli: interrupted, stopping\n");
+    err_ << "mirabo-cli: " << (sig != 0 ? stopReason(sig) : "time limit reached")
+         << ", stopping\n";
     if (onInterrupt) onInterrupt();
   }
 }

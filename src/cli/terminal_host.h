@@ -1,7 +1,7 @@
 #pragma once
 // The terminal as the machine's user interface: PRINT to standard output,
 // messages to standard error, dialogs answer Cancel, and the event hook
-// checks Ctrl-C and the time limit.
+// checks the stop signals and the time limit.
 
 #include <chrono>
 #include <functional>
@@ -42,7 +42,8 @@ class TerminalHost : public script::Host {
   std::string clipboard_;
 };
 
-// Installs a SIGINT handler whose flag TerminalHost::processEvents reads.
+// Installs the handler of SIGINT, SIGTERM and SIGHUP whose flag
+// TerminalHost::processEvents reads, and ignores SIGPIPE.
 void installInterruptHandler();
 
 }  // namespace mirabo::cli

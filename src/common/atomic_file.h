@@ -2,7 +2,14 @@
 // Safe replacement of a data file: the new contents go to a temporary file
 // in the same folder, which is flushed to disk and then renamed over the old
 // file. A crash, a full disk or any write error leaves the old file whole;
-// the temporary file is removed again on failure.
+// the temporary file is removed again on failure (one left by a process
+// that was killed is removed by sweepTemporaryFiles).
+//
+// A symbolic link is followed: the temporary file goes beside the link's
+// final target and replaces the target, so the link stays. The new file
+// keeps the old one's permissions. A file with other hard links is written
+// over in place once the temporary file holds the whole new contents, so
+// the links keep sharing it.
 
 #include <stdexcept>
 #include <string>
@@ -36,17 +43,28 @@ class AtomicFileWriter {
 
  private:
   void flushBuffer();
+  void copyIntoTarget();
   void discard() noexcept;
   [[noreturn]] void fail(const char* what, int err);
 
   std::string path_;
+  std::string target_;  // path_ with its symbolic links followed
   std::string tempPath_;
   std::string buffer_;
   int fd_ = -1;
   bool committed_ = false;
+  bool hardLinked_ = false;
 };
 
 // The whole file in one go; throws FileError.
 void writeFileAtomic(const std::string& path, std::string_view contents);
+
+// Removes the temporary files in `folder` ("NAME.tmpPID_N") whose process
+// no longer runs: what a writer killed during a save left. Call it while
+// holding the folder's lock.
+void sweepTemporaryFiles(const std::string& folder);
+
+// The process id in a temporary file's name, 0 when the name is not one.
+long temporaryFileOwner(std::string_view name);
 
 }  // namespace mirabo

@@ -94,9 +94,15 @@ int compareLocale(std::string_view a, std::string_view b) {
 int compareLocaleNoCase(std::string_view a, std::string_view b) {
   const int r = collate(a, b, false);
   if (r != 0) return r;
+  return compareFoldedCase(a, b);
+}
+
+int compareFoldedCase(std::string_view a, std::string_view b) {
   const std::u16string fa = folded(a), fb = folded(b);
   return fa < fb ? -1 : fa == fb ? 0 : 1;
 }
+
+std::string localeCollationKeyNoCase(std::string_view sjis) { return sortKey(sjis, false); }
 
 std::string localeSortKey(std::string_view sjis) {
   std::string k = sortKey(sjis, true);

@@ -20,4 +20,11 @@ int compareLocaleNoCase(std::string_view a, std::string_view b);
 std::string localeSortKey(std::string_view sjis);
 std::string localeSortKeyNoCase(std::string_view sjis);
 
+// The two halves of localeSortKeyNoCase, for sorting very many texts in
+// little memory: the collator's key alone (about the text's size), and the
+// comparison of the case-folded characters that decides between texts
+// whose collator keys are equal.
+std::string localeCollationKeyNoCase(std::string_view sjis);
+int compareFoldedCase(std::string_view a, std::string_view b);
+
 }  // namespace mirabo

@@ -1,5 +1,6 @@
 #include "common/commatext.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -74,6 +75,9 @@ class CommaReader {
     }
   }
 
+  std::size_t pos() const { return pos_; }
+  std::string_view text() const { return text_; }
+
   void readItem(std::string& item) {
     item.clear();
     if (text_[pos_] == kQuote)
@@ -145,6 +149,26 @@ void splitCommaText(std::string_view text, std::vector<std::string>& items) {
     reader.skipSeparator();
   }
   items.resize(n);
+}
+
+void forEachCommaItem(std::string_view text,
+                      const std::function<void(std::string_view raw, const std::string& item)>& visit) {
+  CommaReader reader(text);
+  std::string item;
+  reader.skipGap();
+  while (!reader.atEnd()) {
+    const std::size_t start = reader.pos();
+    reader.readItem(item);
+    visit(reader.text().substr(start, reader.pos() - start), item);
+    reader.skipSeparator();
+  }
+}
+
+std::string commaItemAt(std::string_view text, std::size_t offset) {
+  std::string item;
+  CommaReader reader(text.substr(std::min(offset, text.size())));
+  if (!reader.atEnd()) reader.readItem(item);
+  return item;
 }
 
 std::vector<std::string> fromCommaText(std::string_view text) {

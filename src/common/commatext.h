@@ -16,6 +16,7 @@
 // double-byte characters are copied whole, so a trail byte 0x5C stays as it
 // is. Unescaping turns \n into CR LF.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,13 @@ std::vector<std::string> fromCommaText(std::string_view text);
 // The same into a caller's vector, reusing its strings' storage; `items` is
 // resized to the number of items read. For hot loops over many lines.
 void splitCommaText(std::string_view text, std::vector<std::string>& items);
+
+// Each item in turn, with `raw`, its bytes as they stand in `text` (quotes
+// included): commaItemAt(text, raw's offset) reads the same item again, so
+// a caller can keep positions in the text instead of copies of its items.
+void forEachCommaItem(std::string_view text,
+                      const std::function<void(std::string_view raw, const std::string& item)>& visit);
+std::string commaItemAt(std::string_view text, std::size_t offset);
 
 std::string escapeText(std::string_view text);
 std::string unescapeText(std::string_view text);

@@ -193,7 +193,11 @@ PageEncoding decidePageEncoding(std::string_view page, std::string_view contentT
   return decide(untilNul(page), contentType).encoding;
 }
 
-ConvertedPage convertPage(std::string_view page, std::string_view contentType) {
+namespace {
+
+// `owned`, when given, holds the page's bytes (`page` views them) and may
+// be moved into the result.
+ConvertedPage convert(std::string_view page, std::string_view contentType, std::string* owned) {
   page = untilNul(page);
   const Declared declared = declaredEncoding(page, contentType);
   if (declared == Declared::None || declared == Declared::Other) {
@@ -217,11 +221,27 @@ ConvertedPage convertPage(std::string_view page, std::string_view contentType) {
       // A page declared Shift-JIS may still carry JIS escapes; decoding
       // them leaves escape-free CP932 unchanged. Undeclared text that is
       // not clearly JIS is returned as it is.
-      if (d.declared && page.find(kEsc) != std::string_view::npos) decodeJisEscaped(page, result.text);
-      else result.text.assign(page);
+      if (d.declared && page.find(kEsc) != std::string_view::npos) {
+        decodeJisEscaped(page, result.text);
+      } else if (owned) {
+        owned->resize(page.size());
+        result.text = std::move(*owned);
+      } else {
+        result.text.assign(page);
+      }
       break;
   }
   return result;
+}
+
+}  // namespace
+
+ConvertedPage convertPage(std::string_view page, std::string_view contentType) {
+  return convert(page, contentType, nullptr);
+}
+
+ConvertedPage convertPage(std::string&& page, std::string_view contentType) {
+  return convert(page, contentType, &page);
 }
 
 }  // namespace mirabo::net

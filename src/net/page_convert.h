@@ -27,6 +27,10 @@ struct ConvertedPage {
 // Content-Type header value (may be empty); only a UTF-8 charset in it is
 // taken as a declaration, the page's own META declaration comes first.
 ConvertedPage convertPage(std::string_view page, std::string_view contentType = {});
+// The same for a page the caller gives away: when it stays as it is (the
+// usual Shift-JIS page) it becomes the result without a copy, which keeps
+// a large page from existing three times over.
+ConvertedPage convertPage(std::string&& page, std::string_view contentType = {});
 
 // The encoding convertPage would choose, without converting.
 PageEncoding decidePageEncoding(std::string_view page, std::string_view contentType = {});

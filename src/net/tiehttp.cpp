@@ -179,10 +179,15 @@ std::int64_t TIEHTTP::Download(std::string_view address, const std::string& file
 // The body or header text as a script sees it: lines joined with CR LF,
 // trimmed, converted to CP932.
 std::string TIEHTTP::resultText(const std::string& text) {
+  // Room for a CR before every LF: a large page is not copied again as
+  // the joined text grows.
   std::string joined;
-  joined.reserve(text.size() + text.size() / 32);
+  joined.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 2);
   forEachLine(text, [&](std::string_view line) { joined.append(line).append("\r\n"); });
-  ConvertedPage page = convertPage(trimControls(joined), responseContentType_);
+  const std::string_view trimmed = trimControls(joined);
+  joined.erase(static_cast<std::size_t>(trimmed.data() + trimmed.size() - joined.data()));
+  joined.erase(0, static_cast<std::size_t>(trimmed.data() - joined.data()));
+  ConvertedPage page = convertPage(std::move(joined), responseContentType_);  // no third copy
   lastEncoding_ = page.encoding;
   return std::move(page.text);
 }
@@ -230,6 +235,8 @@ void TIEHTTP::prepareRequest() {
     packetPending_ = false;
   }
   touchDeadline();
+  const int total = totalSeconds_.load();
+  totalDeadlineNs_ = total > 0 ? nowNs() + std::int64_t{total} * 1'000'000'000 : 0;
   transfer_ = Transfer{};
   RequestParts parts =
       buildRequestParts(method_, urlParts_, getStr_, postStr_, contentType_, multipartVars_);
@@ -266,6 +273,10 @@ void TIEHTTP::waitOneSlice(bool& packet) {
     const Clock::time_point deadline{std::chrono::nanoseconds(deadlineNs_.load())};
     wakeAt = std::min(wakeAt, deadline + std::chrono::milliseconds(1));
   }
+  if (totalDeadlineNs_ > 0) {
+    const Clock::time_point deadline{std::chrono::nanoseconds(totalDeadlineNs_)};
+    wakeAt = std::min(wakeAt, deadline + std::chrono::milliseconds(1));
+  }
   wake_.wait_until(lock, wakeAt, [this] { return signalled_; });
   signalled_ = false;
   packet = packetPending_;
@@ -280,7 +291,7 @@ void TIEHTTP::checkCancelAndTimeout() {
     overrideBody_ = kCancelledBody;
     resultCode_ = kCancelled;
   }
-  if (timeoutSeconds_ > 0 && nowNs() > deadlineNs_) {
+  if (pastDeadline()) {
     transport_->abort();
     timedOut_ = true;
     overrideBody_ = kTimedOutBody;
@@ -343,6 +354,12 @@ void TIEHTTP::signalWaiter(bool packet) {
     if (packet) packetPending_ = true;
   }
   wake_.notify_one();
+}
+
+// Idle too long, or busy too long in all.
+bool TIEHTTP::pastDeadline() const {
+  const std::int64_t now = nowNs();
+  return (timeoutSeconds_ > 0 && now > deadlineNs_) || (totalDeadlineNs_ > 0 && now > totalDeadlineNs_);
 }
 
 void TIEHTTP::touchDeadline() {

@@ -54,6 +54,12 @@ class TIEHTTP {
   void setMultipartPOST(bool on);           // raises while busy
   int Timeout() const { return timeoutSeconds_.load(); }
   void setTimeout(int seconds) { timeoutSeconds_ = seconds; }  // <= 0: none
+  // The longest a whole request may take, however steadily data arrives
+  // (a body that dribbles a byte at a time never looks idle). It ends the
+  // request as the inactivity time-out does. <= 0: no overall limit.
+  static constexpr int kDefaultTotalSeconds = 30 * 60;
+  int TotalTimeout() const { return totalSeconds_.load(); }
+  void setTotalTimeout(int seconds) { totalSeconds_ = seconds; }
   bool BlockingMode() const { return blockingMode_.load(); }
   void setBlockingMode(bool on) { blockingMode_ = on; }
   std::size_t MaxBodyBytes() const { return maxBodyBytes_; }
@@ -154,6 +160,7 @@ class TIEHTTP {
   void performRequest();  // on the worker thread
   void signalWaiter(bool packet);
   void touchDeadline();
+  bool pastDeadline() const;
   void processEvents();
 
   // Parameters (calling thread).
@@ -164,6 +171,7 @@ class TIEHTTP {
   HttpMethod method_ = HttpMethod::Get;
   MultipartVars multipartVars_;
   std::atomic<int> timeoutSeconds_{90};
+  std::atomic<int> totalSeconds_{kDefaultTotalSeconds};
   std::atomic<bool> blockingMode_{false};
   std::size_t maxBodyBytes_ = kDefaultMaxBodyBytes;
   bool keepRawBody_ = false;
@@ -187,6 +195,7 @@ class TIEHTTP {
   std::atomic<std::int64_t> contentLength_{0};
   std::atomic<std::int64_t> bytesRead_{0};
   std::atomic<std::int64_t> deadlineNs_{0};  // steady clock
+  std::int64_t totalDeadlineNs_ = 0;         // steady clock; calling thread
   std::mutex mutex_;
   std::condition_variable wake_;
   bool signalled_ = false;      // guarded by mutex_

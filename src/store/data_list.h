@@ -18,6 +18,7 @@
 
 #include "store/data_info.h"
 #include "store/key_list.h"
+#include "store/log_file.h"
 #include "store/store_messages.h"
 #include "store/store_observer.h"
 
@@ -123,8 +124,11 @@ class TDataList {
   int CompareTitles(const std::string& a, const std::string& b) const;
 
   // --- the log file (TVLog.dat) -------------------------------------------
+  // Loading leaves Modified false: a store just loaded has nothing to save.
   bool LoadLog(const std::string& fileName);
   bool SaveLog();
+  // What the last LoadLog found (skipped lines, encoding, read failure).
+  const LogLoadReport& LastLogLoad() const { return lastLoad_; }
 
   // Earliest and latest broadcast day; fires OnRangeChanged.
   void RecomputeRange();
@@ -150,6 +154,7 @@ class TDataList {
   std::vector<bool> listedClasses_;  // by channel class: listed in channels_
   StoreIndex& indexes() const;  // builds the indexes when they are not current
   std::unique_ptr<StoreIndex> index_;
+  LogLoadReport lastLoad_;
   mutable bool indexed_ = true;
   std::unique_ptr<ChannelClasses> classes_;
   MessageSink onMessage_;

@@ -10,6 +10,7 @@
 #include "common/atomic_file.h"
 #include "common/commatext.h"
 #include "common/date_text.h"
+#include "common/encoding.h"
 #include "common/sjis.h"
 #include "store/data_list.h"
 #include "store/line_file.h"
@@ -79,7 +80,18 @@ bool recordFromLogItems(const std::vector<std::string>& items, TDataInfo& r) {
   return true;
 }
 
-LogRecordReader::LogRecordReader(const std::string& path) : lines_(path) {}
+LogRecordReader::LogRecordReader(const std::string& path)
+    : lines_(path), encoding_(sniffLogFile(path)) {}
+
+bool LogRecordReader::nextLine(std::string& line) {
+  if (!lines_.next(line)) return false;
+  if (encoding_ != LogEncoding::ShiftJis) {
+    if (firstLine_ && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    line = utf8ToSjis(line);
+  }
+  firstLine_ = false;
+  return true;
+}
 
 // Physical lines are joined (each after a CR LF) until the double quotes
 // balance, so a quoted item may hold line breaks.
@@ -87,8 +99,10 @@ bool LogRecordReader::nextCandidate(std::string& text) {
   text.clear();
   std::size_t quotes = 0;
   bool any = false;
-  while (lines_.next(line_)) {
+  candidateLines_ = 0;
+  while (nextLine(line_)) {
     any = true;
+    ++candidateLines_;
     text += "\r\n";
     text += line_;
     quotes += static_cast<std::size_t>(std::count(line_.begin(), line_.end(), '"'));
@@ -107,6 +121,8 @@ bool LogRecordReader::next(TDataInfo& record) {
   while (nextCandidate(candidate_)) {
     splitCommaText(candidate_, items_);
     if (recordFromLogItems(items_, record)) return true;
+    // A blank line is no loss; the text always ends in the "," added.
+    if (candidate_.size() > 1) skipped_ += candidateLines_;
   }
   return false;
 }
@@ -114,18 +130,23 @@ bool LogRecordReader::next(TDataInfo& record) {
 bool TDataList::LoadLog(const std::string& fileName) {
   Modified = false;
   LogFileName = fileName;
+  lastLoad_ = LogLoadReport{};
   if (!fileExists(fileName)) return true;
+  lastLoad_.present = true;
   bool ok = false;
   resetAround([&] {
     Loading = true;
     Clear();
     ok = guarded(onMessage_, readFailedText(), [&] { readLog(fileName); });
-    Modified = false;
+    lastLoad_.readFailed = !ok;
+    lastLoad_.records = items_.size();
     Loading = false;
     SortDefault();
     PropagateAll();
   });
   RecomputeRange();
+  // The store now holds what the file holds: nothing to write back.
+  Modified = false;
   return ok;
 }
 
@@ -137,11 +158,14 @@ void TDataList::readLog(const std::string& fileName) {
   if (!ec) items_.reserve(static_cast<std::size_t>(bytes / 100));  // about 100 bytes a record
   indexed_ = false;
   TDataInfo record;
+  lastLoad_.encoding = reader.encoding();
   while (reader.next(record)) {
     const std::uint32_t cls = classes_->of(record.Channel);
     addChannel(record.Channel, cls);
     append(std::move(record), cls);
+    lastLoad_.skippedLines = reader.skipped();
   }
+  lastLoad_.skippedLines = reader.skipped();
 }
 
 bool TDataList::SaveLog() {

@@ -9,6 +9,7 @@
 #include "common/encoding.h"
 #include "common/jtext.h"
 #include "support/recording_host.h"
+#include "support/temp_dir.h"
 
 namespace mirabo::app {
 namespace {
@@ -143,6 +144,130 @@ TEST_F(EngineTest, UnreadableLogIsKeptAsideNotOverwritten) {
   TDataList saved;
   ASSERT_TRUE(saved.LoadLog(log));
   EXPECT_EQ(saved.Count(), 1);
+}
+
+std::string sjisLogLines(int from, int count) {
+  std::string text;
+  for (int i = from; i < from + count; ++i)
+    text += "2026/12/14,1," + sj("みらぼ") + ",g," + std::to_string(wallSeconds(2026, 12, 14, 5, 0, 0) + i * 3600) +
+            ",0,0," + sj("番組") + std::to_string(i) + ",,,,,\r\n";
+  return text;
+}
+
+// A log that loading did not take in whole (damaged lines, another
+// encoding) is copied aside before the first save, under a name that does
+// not replace an earlier copy, and the user hears how much was skipped and
+// where the copy is.
+TEST_F(EngineTest, DamagedOrReencodedLogIsKeptAsideBeforeTheFirstSave) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* aside;
+    int loaded;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"stray quote", sjisLogLines(0, 2) + "\"" + sjisLogLines(2, 300), ".damaged1", 2, "300"},
+      {"UTF-8", sjisToUtf8(sjisLogLines(0, 40)), ".utf8", 40, "UTF-8"},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF" + sjisToUtf8(sjisLogLines(0, 5)), ".utf8", 5, "UTF-8"},
+  };
+  script("one.pss", "SCRIPT one;\r\nBEGIN PACK(2: 'CH', 4: 86400, 7: 'New'); END.\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_.reset();
+    host_.messages.clear();
+    fs::remove_all(home_ / "Log");
+    fs::create_directories(home_ / "Log");
+    const std::string log = (home_ / "Log" / "TVLog.dat").string();
+    std::ofstream(log, std::ios::binary) << c.bytes;
+    std::ofstream(log + ".damaged", std::ios::binary) << "an earlier copy";
+    ASSERT_EQ(engine().startUp().result, RunResult::Ended);
+    ASSERT_EQ(engine().store().Count(), c.loaded);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_NE(host_.messages[0].text.find(c.notice), std::string::npos) << sjisToUtf8(host_.messages[0].text);
+
+    EXPECT_FALSE(engine().runCurrent().saveFailed);
+    EXPECT_EQ(testing::readFileBytes(log + c.aside), c.bytes);
+    EXPECT_EQ(testing::readFileBytes(log + ".damaged"), "an earlier copy");
+    EXPECT_NE(host_.messages.back().text.find(utf8ToSjis(log + c.aside)), std::string::npos);
+    TDataList saved;
+    ASSERT_TRUE(saved.LoadLog(log));
+    EXPECT_EQ(saved.Count(), c.loaded + 1);
+    EXPECT_FALSE(saved.LastLogLoad().keepOriginal());
+    // Kept once: the next save writes the log alone.
+    const std::size_t shown = host_.messages.size();
+    engine().store().SetMark(0, kMarkReserved);
+    EXPECT_TRUE(engine().saveLog());
+    EXPECT_EQ(host_.messages.size(), shown);
+  }
+}
+
+// A run that stores nothing leaves the log file as it was, even a damaged
+// one (no copy aside is made either).
+TEST_F(EngineTest, RunThatChangesNothingDoesNotRewriteTheLog) {
+  fs::create_directories(home_ / "Log");
+  const std::string log = (home_ / "Log" / "TVLog.dat").string();
+  script("idle.pss", "SCRIPT idle;\r\nVAR i;\r\nBEGIN i := 1; END.\r\n");
+  for (const std::string& bytes : {sjisLogLines(0, 3), sjisLogLines(0, 3) + "broken\r\n"}) {
+    engine_.reset();
+    std::ofstream(log, std::ios::binary) << bytes;
+    const auto before = fs::last_write_time(log);
+    fs::last_write_time(log, before - std::chrono::hours(1));
+    ASSERT_EQ(engine().startUp().result, RunResult::Ended);
+    EXPECT_EQ(engine().runCurrent().result, RunResult::Ended);
+    EXPECT_EQ(fs::last_write_time(log), before - std::chrono::hours(1));
+    EXPECT_EQ(testing::readFileBytes(log), bytes);
+    EXPECT_FALSE(fs::exists(log + ".damaged"));
+  }
+}
+
+// Long built-ins let the host's events run while they work, so Stop (and
+// the time limit) ends them early instead of after they finish.
+TEST_F(EngineTest, LongBuiltinsSeeStopWhileTheyWork) {
+  const struct {
+    const char* name;
+    const char* statement;
+  } cases[] = {
+      {"SORTCSV", "s := SORTCSV(s);"},
+      {"REPLACE", "s := REPLACE(s, 'a', 'xy', 1);"},
+      {"STRCONV", "s := STRCONV(s, 4);"},
+      {"clip", "FOREACH p IN @CLIP[pair, s] DO i := i + 1;"},
+  };
+  for (const auto& c : cases) {
+    for (const bool stopInside : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stopInside ? " stopped" : ""));
+      engine_.reset();
+      host_.printed.clear();
+      script("long.pss", std::string("SCRIPT long;\r\npair[]:-${first},${second};\r\n-::\r\n"
+                                     "VAR s, i, p;\r\nBEGIN\r\n  s := 'b,a;';\r\n"
+                                     "  FOR i := 1 TO 17 DO s := s + s;\r\n  PRINT('before');\r\n  ") +
+                             c.statement + "\r\n  PRINT('after');\r\nEND.\r\n");
+      ASSERT_EQ(engine().startUp().result, RunResult::Ended);
+      engine().driver().machine().eventPeriodMicros = 0;
+      int during = 0;  // events between the two PRINTs
+      host_.onEvents = [&] {
+        if (host_.printed.size() != 1) return;
+        if (++during == 5 && stopInside) engine().stop();
+      };
+      const RunOutcome r = engine().runCurrent();
+      if (stopInside) {
+        EXPECT_EQ(r.result, RunResult::Stopped);
+        EXPECT_EQ(host_.printed, std::vector<std::string>{"before"});
+      } else {
+        EXPECT_EQ(r.result, RunResult::Ended) << r.message;
+        EXPECT_GT(during, 5);
+      }
+    }
+  }
+}
+
+// HTTPTIMEOUT is the minutes a whole request may take; 0 lifts the limit.
+TEST_F(EngineTest, HttpTimeoutSettingLimitsEachRequestInAll) {
+  for (const auto& [minutes, seconds] : {std::pair{30, 1800}, {2, 120}, {0, 0}, {-5, 0}}) {
+    engine_.reset();
+    settings_.httpTimeout = minutes;
+    EXPECT_EQ(engine().http().TotalTimeout(), seconds) << minutes;
+  }
 }
 
 TEST_F(EngineTest, RecordWritesNumberedIepgFilesAndMarks) {

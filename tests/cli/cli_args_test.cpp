@@ -49,5 +49,20 @@ TEST(CliArgs, BadCommandLines) {
   for (const auto& args : bad) EXPECT_THROW(parseArgs(args), std::invalid_argument) << args[0];
 }
 
+// Seconds must be finite and within a year: "inf" and huge values used to
+// stop at once, "nan" never. --wait may be 0, --timeout may not.
+TEST(CliArgs, SecondsAreFiniteAndSane) {
+  for (const char* v : {"inf", "-inf", "nan", "1e308", "9300000000", "0", "-1", "", "1s"}) {
+    EXPECT_THROW(parseArgs({"round", "--timeout", v}), std::invalid_argument) << v;
+  }
+  for (const char* v : {"inf", "nan", "1e308", "-0.5"}) {
+    EXPECT_THROW(parseArgs({"round", "--wait", v}), std::invalid_argument) << v;
+  }
+  EXPECT_DOUBLE_EQ(parseArgs({"round", "--timeout", "0.001"}).timeoutSeconds, 0.001);
+  EXPECT_DOUBLE_EQ(parseArgs({"round", "--timeout", "86400"}).timeoutSeconds, 86400);
+  EXPECT_DOUBLE_EQ(parseArgs({"reserve", "1", "--wait", "0"}).waitSeconds, 0);
+  EXPECT_DOUBLE_EQ(parseArgs({"run", "a.pss", "--wait", "2.5"}).waitSeconds, 2.5);
+}
+
 }  // namespace
 }  // namespace mirabo::cli

@@ -232,6 +232,21 @@ TEST_F(TiehttpTest, SlowButSteadyTransferOutlivesTheTimeoutAndShowsProgress) {
   EXPECT_EQ(status.back(), std::make_pair(1, "12" + sj(" ﾊﾞｲﾄ")));
 }
 
+// A body that keeps coming a byte at a time never looks idle; the overall
+// limit ends it all the same, as the time-out does.
+TEST_F(TiehttpTest, DribblingBodyEndsAtTheOverallLimit) {
+  server.route("/dribble", [](const TestRequest&, Connection& c) {
+    c.send("HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n");
+    for (int i = 0; i < 300 && c.send("x"); ++i) c.pause(200);
+  });
+  EXPECT_EQ(http.TotalTimeout(), TIEHTTP::kDefaultTotalSeconds);
+  http.setTimeout(1);
+  http.setTotalTimeout(2);
+  EXPECT_EQ(http.Get(server.url("/dribble")), "[error 100: tiehttp timeout expired]");
+  EXPECT_EQ(http.ResultCode(), 100);
+  EXPECT_GT(http.BytesRead(), 0);
+}
+
 TEST_F(TiehttpTest, ConnectionFailuresNameTheLibraryError) {
   const int closedPort = test::unusedLoopbackPort();
   EXPECT_EQ(errorOf([&] { http.Get("http://127.0.0.1:" + std::to_string(closedPort) + "/"); }),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/encoding.h"
 #include "common/jtext.h"
 #include "store/data_list.h"
 #include "store_test_util.h"
@@ -106,7 +107,7 @@ TEST_F(Log, LoadingFinishesWithSortPropagationAndRange) {
   EXPECT_EQ(store_.Record(1).Mark, kMarkRecorded);  // spread from the recorded airing
   EXPECT_EQ(store_.Channels(), (std::vector<std::string>{"NHK"}));
   EXPECT_EQ(ranges, 1);
-  EXPECT_TRUE(store_.Modified);  // the closing range recomputation sets it
+  EXPECT_FALSE(store_.Modified);  // nothing to write back after a load
   EXPECT_EQ(store_.FirstDay, daysFromCivil(2024, 6, 15) + 25569);
   // Adding after a load finds the loaded airing to replace.
   EXPECT_EQ(store_.Add(airing(1718454600, "nhk", "DRAMA")), 0);
@@ -119,6 +120,46 @@ TEST_F(Log, LoadingFinishesWithSortPropagationAndRange) {
   EXPECT_EQ(other.Count(), 1);
   EXPECT_FALSE(other.Modified);
   EXPECT_EQ(other.LogFileName, dir_.file("missing.dat"));
+}
+
+// Loading says what it could not take in: damaged lines are counted
+// (blank ones are not), and a log re-encoded as UTF-8 is recognised and
+// read whole.
+TEST_F(Log, LoadReportCountsSkippedLinesAndRecognisesUtf8) {
+  const std::string sjisLog = sj("2024/06/15,1,日本テレビ,g,100000,101800,0,ニュース,,,,,\r\n"
+                                 "2024/06/15,1,日本テレビ,g,200000,201800,0,天気予報,,,,,\r\n");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t records, skipped;
+    LogEncoding encoding;
+  };
+  const Case cases[] = {
+      {"clean", sjisLog + "\r\n  \r\n", 2, 0, LogEncoding::ShiftJis},
+      {"short and long lines", sjisLog + "a,b,c\r\n" + sjisLog + "1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n",
+       4, 2, LogEncoding::ShiftJis},
+      {"stray quote swallows the rest", "x\"" + sjisLog + sjisLog, 0, 4, LogEncoding::ShiftJis},
+      {"UTF-8", sjisToUtf8(sjisLog), 2, 0, LogEncoding::Utf8},
+      {"UTF-8 with a BOM", "\xEF\xBB\xBF" + sjisToUtf8(sjisLog), 2, 0, LogEncoding::Utf8WithBom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFileBytes(logPath(), c.bytes);
+    TDataList loaded;
+    ASSERT_TRUE(loaded.LoadLog(logPath()));
+    const LogLoadReport& r = loaded.LastLogLoad();
+    EXPECT_TRUE(r.present);
+    EXPECT_EQ(r.records, c.records);
+    EXPECT_EQ(r.skippedLines, c.skipped);
+    EXPECT_EQ(r.encoding, c.encoding);
+    EXPECT_EQ(r.keepOriginal(), c.skipped > 0 || c.encoding != LogEncoding::ShiftJis);
+    EXPECT_FALSE(loaded.Modified);
+    if (c.encoding != LogEncoding::ShiftJis) {
+      ASSERT_EQ(loaded.Count(), 2);
+      EXPECT_EQ(loaded.Record(0).Title, sj("ニュース"));
+      EXPECT_EQ(loaded.Record(1).Channel, sj("日本テレビ"));
+    }
+  }
 }
 
 TEST_F(Log, HandWrittenFixturesSaveBackByteForByte) {

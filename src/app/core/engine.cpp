@@ -38,6 +38,10 @@ Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
   http_.setUi({[this] { host_.processEvents(); },
                [this](int panel, const std::string& text) { host_.setStatus(panel, text); }, 4,
                [this](const std::string& target) { return host_.shellOpen(target); }});
+  // HTTPTIMEOUT: the minutes a whole request may take (0 or less: no
+  // limit); the inactivity time-out stays the component's own.
+  const std::int64_t minutes = std::min<std::int64_t>(settings_.httpTimeout, 366 * 24 * 60);
+  http_.setTotalTimeout(minutes > 0 ? static_cast<int>(minutes * 60) : 0);
   web_ = std::make_unique<WebClient>(http_);
   driver_ = std::make_unique<script::TScript>(utf8ToSjis(folders_.home));
   // The driver resets the web component before a run and aborts its
@@ -69,7 +73,10 @@ void Engine::loadData() {
     store_.Keywords.ImportOld(d + "Attentions.dat", true);
   }
   store_.LoadExcludes(d + "Exclude.dat");
-  logUnreadable_ = !store_.LoadLog(d + "TVLog.dat");
+  store_.LoadLog(d + "TVLog.dat");
+  keeper_.loaded(d + "TVLog.dat", store_.LastLogLoad());
+  if (const std::string notice = keeper_.loadNotice(); !notice.empty())
+    host_.messageBox(notice, "Mirabo", script::MessageButtons::Ok);
   store_.LoadTitleCuts(d + "TitleCut.dat");
 }
 
@@ -167,22 +174,10 @@ void Engine::endRun(bool save) {
 }
 
 bool Engine::saveLog() {
-  if (logUnreadable_) {
-    const std::string log = folders_.data + "TVLog.dat";
-    std::string aside = log + ".unreadable";
-    std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec); ++n) aside = log + ".unreadable" + std::to_string(n);
-    fs::rename(log, aside, ec);
-    if (ec && fs::exists(log)) {
-      host_.messageBox(sj("データが書込めません!\r\n") + utf8ToSjis(ec.message()), "Mirabo",
-                       script::MessageButtons::Ok);
-      return false;
-    }
-    logUnreadable_ = false;
-    host_.messageBox(sj("読込めなかった番組ログは次の名前で残しました: ") + utf8ToSjis(aside),
-                     "Mirabo", script::MessageButtons::Ok);
-  }
-  return store_.SaveLog();
+  std::string notice;
+  const bool kept = keeper_.beforeSave(notice);
+  if (!notice.empty()) host_.messageBox(notice, "Mirabo", script::MessageButtons::Ok);
+  return kept && store_.SaveLog();
 }
 
 RunOutcome Engine::run(int mode) { return runOnce(mode, true); }

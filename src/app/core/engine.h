@@ -12,6 +12,7 @@
 
 #include "app/core/folders.h"
 #include "app/core/init_param.h"
+#include "app/core/log_keeper.h"
 #include "app/core/web_client.h"
 #include "net/tiehttp.h"
 #include "script/compiler/script.h"
@@ -111,11 +112,12 @@ class Engine {
   void recordedSelected();  // mark 2
   void excludeTitle(const std::string& title);
 
-  // Writes the program log. A log that existed but could not be read at
-  // start is first renamed aside, so writing never destroys programs that
-  // were not loaded. False (with a message to the host) when nothing was
-  // written.
+  // Writes the program log. A log that loading did not take in whole
+  // (unreadable, damaged lines, not Shift-JIS) is first kept aside, so
+  // writing never destroys programs that were not loaded. False (with a
+  // message to the host) when nothing was written.
   bool saveLog();
+  const LogKeeper& logKeeper() const { return keeper_; }
   // Bytes of page bodies received since the engine was made.
   std::int64_t bytesReceived() const { return web_->bytesReceived(); }
 
@@ -135,7 +137,7 @@ class Engine {
   std::string channelListFile_, setFile_;
   std::function<void(const std::string&)> onScriptChanged_;
   bool running_ = false;
-  bool logUnreadable_ = false;  // TVLog.dat was there but failed to load
+  LogKeeper keeper_;  // keeps a log aside that loading did not take in whole
   bool lastSaveFailed_ = false;
   std::vector<RunOutcome> broken_;  // library scripts left out at the last load
 };

@@ -157,24 +157,54 @@ int titleEpisode(const std::string& t) {
   return -1;
 }
 
-std::string exportXmltv(const XmltvInput& in) {
+bool writeXmltv(const XmltvInput& in, const XmltvSink& sink) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n";
   out += "<tv generator-info-name=\"mirabo/" + xmlEscape(in.version) + "\">\n";
   writeChannels(out, in);
-  for (std::size_t i = 0; i < in.programs.size(); ++i)
+  if (!sink(out)) return false;
+  constexpr std::size_t kPiece = 64 * 1024;
+  out.clear();
+  for (std::size_t i = 0; i < in.programs.size(); ++i) {
     writeProgramme(out, *in.programs[i], in.isRerun && in.isRerun(i));
+    if (out.size() >= kPiece) {
+      if (!sink(out)) return false;
+      out.clear();
+    }
+  }
   out += "</tv>\n";
-  return out;
+  return sink(out);
 }
 
-std::string exportStoreXmltv(TDataList& store, const std::string& version) {
+std::string exportXmltv(const XmltvInput& in) {
+  std::string doc;
+  writeXmltv(in, [&doc](std::string_view piece) {
+    doc += piece;
+    return true;
+  });
+  return doc;
+}
+
+namespace {
+
+XmltvInput storeInput(TDataList& store, const std::string& version) {
   store.SortDefault();
   XmltvInput in;
+  in.programs.reserve(static_cast<std::size_t>(store.Count()));
   for (int i = 0; i < store.Count(); ++i) in.programs.push_back(&store.Record(i));
   in.isRerun = [&store](std::size_t i) { return store.HasEarlierAiring(static_cast<int>(i)); };
   in.version = version;
-  return exportXmltv(in);
+  return in;
+}
+
+}  // namespace
+
+std::string exportStoreXmltv(TDataList& store, const std::string& version) {
+  return exportXmltv(storeInput(store, version));
+}
+
+bool writeStoreXmltv(TDataList& store, const std::string& version, const XmltvSink& sink) {
+  return writeXmltv(storeInput(store, version), sink);
 }
 
 }  // namespace mirabo::app

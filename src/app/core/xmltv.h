@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/data_info.h"
@@ -18,10 +19,18 @@ struct XmltvInput {
   std::string version;  // for generator-info-name
 };
 
+// Receives the document piece by piece; false stops the writing (the
+// reader went away).
+using XmltvSink = std::function<bool(std::string_view)>;
+
 std::string exportXmltv(const XmltvInput& in);
+// The same document handed to `sink` a programme at a time, so a large
+// store never exists as one text. False when the sink stopped it.
+bool writeXmltv(const XmltvInput& in, const XmltvSink& sink);
 
 // The whole store in its default order (the store is sorted so).
 std::string exportStoreXmltv(TDataList& store, const std::string& version);
+bool writeStoreXmltv(TDataList& store, const std::string& version, const XmltvSink& sink);
 
 // The stable channel id: channel number, a short hash of the name, ".mirabo".
 std::string xmltvChannelId(std::int32_t channelNo, const std::string& sjisName);

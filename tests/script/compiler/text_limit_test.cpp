@@ -24,13 +24,15 @@ const Case kCases[] = {
     {"append of a copy", "BEGIN t := s; s := s + t END", true},
     {"REPLACE of every character by the whole text", "s := REPLACE(s, 'x', s, 1)", true},
     {"FMTSTR of the text twice", "s := FMTSTR('%s%s', s, s)", true},
+    // Full width doubles the bytes of ASCII: the conversion itself stops.
+    {"STRCONV to full width of a doubled copy", "BEGIN t := t + t; s := STRCONV(t, 4) END", true},
 };
 
 TEST(TextLimit, DoublingATextEndsTheRunAtTheLimit) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TScript script;
-    script.CompileText(std::string("SCRIPT grow; VAR s, t, i;\r\nBEGIN\r\n  s := 'xx';\r\n"
+    script.CompileText(std::string("SCRIPT grow; VAR s, t, i;\r\nBEGIN\r\n  s := 'xx'; t := 'xx';\r\n"
                                    "  FOR i := 1 TO 40 DO ") +
                        c.statement + ";\r\nEND.\r\n");
     script.machine().useDecodedCode = c.decoded;

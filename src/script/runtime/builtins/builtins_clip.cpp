@@ -165,7 +165,7 @@ void clipHandler(TMachine& m, const Instruction& ins) {
   const TListNode* tpl = runEnv(m).templates.find(textOf(m.A));
   std::vector<TArrayNode> lists;
   if (tpl != nullptr) {
-    for (ClipRecord& r : clipRecords(text, *tpl)) {
+    for (ClipRecord& r : clipRecords(text, *tpl, StopPoll(&m))) {
       TArrayNode list;
       list.recordMode = 1;
       list.items = std::move(r);

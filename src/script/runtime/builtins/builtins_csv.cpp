@@ -13,7 +13,7 @@ namespace {
 
 // CSVSORT: A's items sorted; B not 0 reverses.
 void sortHandler(TMachine& m, const Instruction&) {
-  m.A = TValue::string(csvSort(m.A.Text, m.B.Number != 0));
+  m.A = TValue::string(csvSort(m.A.Text, m.B.Number != 0, StopPoll(&m)));
 }
 
 void countHandler(TMachine& m, const Instruction&) { m.A = TValue::integer(csvCount(m.A.Text)); }

@@ -46,7 +46,7 @@ void textPosHandler(TMachine& m, const Instruction&) {
 // occurrences when IX is not 0.
 void replaceHandler(TMachine& m, const Instruction& ins) {
   const TValue text = m.readOperandB(ins);
-  setText(m, replaceText(text.Text, m.A.Text, m.B.Text, m.IX != 0));
+  setText(m, replaceText(text.Text, m.A.Text, m.B.Text, m.IX != 0, StopPoll(&m)));
 }
 
 // RCPY: A := the first match of pattern B in A.
@@ -122,7 +122,7 @@ void formatHandler(TMachine& m, const Instruction&) {
 // STRCONV(text, mode): case, width and kana conversions by mode bits.
 void strConvHandler(TMachine& m, const Instruction&) {
   const CallArgs args(m);
-  setText(m, strConv(args.text(0), args.number(1)));
+  setText(m, strConv(args.text(0), args.number(1), StopPoll(&m)));
 }
 
 const BuiltinEntry kBltTable[] = {{bnFMTSTR, formatHandler}, {bnSTRCONV, strConvHandler}};

@@ -55,15 +55,24 @@ std::string withCrLfLines(std::string_view bytes) {
 
 }  // namespace
 
-std::string loadScriptFile(std::string_view sjisName) {
+std::string scriptFilePath(std::string_view sjisName, std::string_view home) {
   const std::string path = sjisPathToUtf8(sjisName);
+  if (home.empty() || path.empty() || path.front() == '/') return path;
+  std::string base = sjisPathToUtf8(home);
+  if (base.back() != '/') base.push_back('/');
+  return base + path;
+}
+
+std::string loadScriptFile(std::string_view sjisName, std::string_view home) {
+  const std::string path = scriptFilePath(sjisName, home);
   if (sjisName.empty() || !exists(path)) return {};
   return withCrLfLines(readAll(path, sjisName));
 }
 
-void saveScriptFile(std::string_view sjisName, std::string_view text, bool append) {
+void saveScriptFile(std::string_view sjisName, std::string_view text, bool append,
+                    std::string_view home) {
   if (sjisName.empty()) return;
-  const std::string path = sjisPathToUtf8(sjisName);
+  const std::string path = scriptFilePath(sjisName, home);
   std::string contents;
   if (append && exists(path)) contents = readAll(path, sjisName);
   contents.append(text);
@@ -74,16 +83,17 @@ void saveScriptFile(std::string_view sjisName, std::string_view text, bool appen
   }
 }
 
-bool deleteScriptFile(std::string_view sjisName) {
+bool deleteScriptFile(std::string_view sjisName, std::string_view home) {
   if (sjisName.empty()) return false;
   std::error_code ec;
-  return std::filesystem::remove(sjisPathToUtf8(sjisName), ec);
+  return std::filesystem::remove(scriptFilePath(sjisName, home), ec);
 }
 
-bool renameScriptFile(std::string_view newName, std::string_view oldName, bool replace) {
+bool renameScriptFile(std::string_view newName, std::string_view oldName, bool replace,
+                      std::string_view home) {
   if (newName.empty() || oldName.empty()) return false;
-  const std::string to = sjisPathToUtf8(newName);
-  const std::string from = sjisPathToUtf8(oldName);
+  const std::string to = scriptFilePath(newName, home);
+  const std::string from = scriptFilePath(oldName, home);
   if (!exists(from)) return false;
   if (exists(to) && !replace) return false;
   std::error_code ec;

@@ -155,6 +155,11 @@ void httpDownload(TMachine& m, const Instruction&) {
     m.A = TValue::integer(0);
     return;
   }
+  // The program's own files are not a site's to replace.
+  if (isOwnDataFileName(segment)) {
+    m.A = TValue::integer(kBadMode);
+    return;
+  }
   std::string local = downloadTarget(m, modeValue.Number, segment);
   if (local.empty()) return;
   HttpClient& c = client(m);

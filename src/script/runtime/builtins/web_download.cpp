@@ -39,6 +39,31 @@ std::string freeCountedName(const std::string& folder, std::string_view segment)
   }
 }
 
+namespace {
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+constexpr std::string_view kOwnFiles[] = {
+    "TVLog.dat",   "KeyProps.dat", "Keywords.dat", "Attentions.dat", "Exclude.dat",
+    "TitleCut.dat", "ChFilter.dat", "mirabo.ini",   "mirabo.lock",
+};
+
+}  // namespace
+
+bool isOwnDataFileName(std::string_view segment) {
+  for (std::string_view own : kOwnFiles) {
+    if (sameLetters(segment, own)) return true;
+  }
+  return segment.size() >= 4 && sameLetters(segment.substr(segment.size() - 4), ".set");
+}
+
 bool sjisPathExists(const std::string& sjisPath) {
   std::error_code ec;
   return fs::exists(fs::path(sjisPathToUtf8(sjisPath)), ec);

@@ -23,6 +23,12 @@ std::string countedName(std::string_view segment, std::int32_t counter);
 // existing file.
 std::string freeCountedName(const std::string& folder, std::string_view segment);
 
+// True when `segment` names one of the program's own files in the data
+// folder (the log, keyword, exclusion, title-cut and channel-filter files,
+// the settings and lock files, a ".set" file), letter case ignored: a
+// download must never replace them.
+bool isOwnDataFileName(std::string_view segment);
+
 // True when the CP932 path names an existing file (or folder).
 bool sjisPathExists(const std::string& sjisPath);
 // Deletes the file when it exists.

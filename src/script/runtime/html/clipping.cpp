@@ -1,5 +1,6 @@
 #include "script/runtime/html/clipping.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/sjis.h"
@@ -70,7 +71,7 @@ WalkResult walkOnce(std::string_view text, const TListNode& tpl, const StepFinde
 }
 }  // namespace
 
-std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl) {
+std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl, StopPoll poll) {
   std::vector<ClipRecord> records;
   if (text.empty()) return records;
   const StepFinder finder(tpl);
@@ -83,6 +84,7 @@ std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl)
     const bool leftover = r.missed && !r.anyCaptured;
     if (!r.record.empty() && !leftover) records.push_back(std::move(r.record));
     if (pos == before) break;
+    poll.tick(static_cast<std::uint32_t>(std::min<std::size_t>(pos - before, 1u << 30)));
   }
   return records;
 }

@@ -7,6 +7,7 @@
 
 #include "script/runtime/html/clip_templates.h"
 #include "script/runtime/html/iter_list.h"
+#include "script/runtime/vm/stop_poll.h"
 
 namespace mirabo::script {
 
@@ -25,6 +26,9 @@ using ClipRecord = std::vector<TVarNode>;
 // delimiter and captured nothing but empty fields. A walk that does not
 // move the position ends the clip, so delimiters that match empty text
 // cannot loop forever.
-std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl);
+// `poll` sees each record's share of the text (a long page is not clipped
+// past a Stop).
+std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl,
+                                    StopPoll poll = StopPoll());
 
 }  // namespace mirabo::script

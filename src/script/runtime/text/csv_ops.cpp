@@ -1,11 +1,13 @@
 #include "script/runtime/text/csv_ops.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "common/collate.h"
 #include "common/commatext.h"
 #include "common/sjis.h"
+#include "script/runtime/vm/text_limit.h"
 
 namespace mirabo::script {
 
@@ -36,18 +38,53 @@ std::string csvExchange(std::string_view text, std::int32_t i, std::int32_t j) {
   return toCommaText(items);
 }
 
-std::string csvSort(std::string_view text, bool reverse) {
-  struct Keyed {
-    std::string key, item;
-  };
-  std::vector<Keyed> keyed;
-  for (std::string& item : fromCommaText(text)) keyed.push_back({localeSortKeyNoCase(item), std::move(item)});
-  std::stable_sort(keyed.begin(), keyed.end(), [reverse](const Keyed& a, const Keyed& b) {
-    return reverse ? b.key < a.key : a.key < b.key;
+namespace {
+
+// An item of the text being sorted: where it starts in the text and where
+// its collator key starts in the key arena (keys are kept 0-terminated;
+// collator keys hold no 0 byte). Items are read again from the text when
+// needed, so the sort holds the text, the keys (about the text's size)
+// and 8 bytes an item.
+struct SortEntry {
+  std::uint32_t item, key;
+};
+
+}  // namespace
+
+std::string csvSort(std::string_view text, bool reverse, StopPoll poll) {
+  // Room reserved up front is only address space until it is written, and
+  // spares the copies that growing would make.
+  std::vector<SortEntry> entries;
+  entries.reserve(text.size() / 8 + 1);
+  std::string keys;
+  keys.reserve(text.size() + text.size() / 2 + 64);
+  forEachCommaItem(text, [&](std::string_view raw, const std::string& item) {
+    entries.push_back({static_cast<std::uint32_t>(raw.data() - text.data()),
+                       static_cast<std::uint32_t>(keys.size())});
+    keys += localeCollationKeyNoCase(item);
+    keys.push_back('\0');
+    poll.tick(static_cast<std::uint32_t>(item.size()) + 16);
   });
-  std::vector<std::string> items;
-  for (Keyed& k : keyed) items.push_back(std::move(k.item));
-  return toCommaText(items);
+  const auto itemOf = [&](const SortEntry& e) { return commaItemAt(text, e.item); };
+  // Equal items keep their order (the position decides last), in either
+  // direction.
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    poll.tick();
+    int c = std::strcmp(keys.data() + a.key, keys.data() + b.key);
+    if (c == 0) c = compareFoldedCase(itemOf(a), itemOf(b));
+    if (c == 0) return a.item < b.item;
+    return reverse ? c > 0 : c < 0;
+  });
+  keys = std::string();
+  if (entries.size() == 1 && itemOf(entries[0]).empty()) return "\"\"";
+  std::string out;
+  out.reserve(text.size());
+  for (const SortEntry& e : entries) {
+    if (&e != entries.data()) out.push_back(',');
+    appendCommaItem(out, itemOf(e));
+    if (out.size() > kMaxTextBytes) throwTextTooLong(out.size());  // quoting can grow it
+  }
+  return out;
 }
 
 std::string csvDelete(std::string_view text, std::int32_t index) {

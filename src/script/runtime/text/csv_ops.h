@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "script/runtime/vm/stop_poll.h"
+
 namespace mirabo::script {
 
 // CSV: item `index` (from 0), empty when out of range.
@@ -21,7 +23,8 @@ std::string csvShift(std::string_view text, std::int32_t n);
 std::string csvExchange(std::string_view text, std::int32_t i, std::int32_t j);
 // SORTCSV: items in the locale's order, letters without regard to case
 // (stable); `reverse` gives the opposite order.
-std::string csvSort(std::string_view text, bool reverse);
+// `poll` lets Stop end a long sort.
+std::string csvSort(std::string_view text, bool reverse, StopPoll poll = StopPoll());
 // DELCSV: without item `index`; out of range returns the text unchanged.
 std::string csvDelete(std::string_view text, std::int32_t index);
 // RMCSV: without every item equal to `item`, ASCII letters without regard

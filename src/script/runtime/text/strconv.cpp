@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "common/encoding.h"
+#include "common/sjis.h"
+#include "script/runtime/vm/text_limit.h"
 
 namespace mirabo::script {
 namespace {
@@ -30,8 +32,9 @@ void apply(icu::UnicodeString& s, const char* id) {
 
 }  // namespace
 
-std::string strConv(std::string_view text, std::int32_t mode) {
-  if ((mode & 63) == 0) return std::string(text);
+namespace {
+
+std::string convertPiece(std::string_view text, std::int32_t mode) {
   const std::u16string utf16 = sjisToUtf16(text);
   icu::UnicodeString s(utf16.data(), static_cast<std::int32_t>(utf16.size()));
   if (mode & kConvUpper) s.toUpper();
@@ -42,6 +45,48 @@ std::string strConv(std::string_view text, std::int32_t mode) {
   if (mode & kConvNarrow) apply(s, "Fullwidth-Halfwidth");
   return utf16ToSjis(std::u16string_view(reinterpret_cast<const char16_t*>(s.getBuffer()),
                                          static_cast<std::size_t>(s.length())));
+}
+
+// Where the piece from `from` ends: past about kPiece bytes, between two
+// ASCII characters (no conversion joins or splits those; a half-width
+// kana and its sound mark stay together), or at the end.
+constexpr std::size_t kPiece = 64 * 1024;
+
+bool asciiAt(std::string_view text, std::size_t i, std::size_t next) {
+  return next == i + 1 && static_cast<unsigned char>(text[i]) < 0x80;
+}
+
+std::size_t pieceEnd(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  while (i < text.size() && i - from < kPiece) i = nextChar(text, i);
+  bool prevAscii = false;
+  while (i < text.size()) {
+    const std::size_t next = nextChar(text, i);
+    const bool ascii = asciiAt(text, i, next);
+    if (ascii && prevAscii) return i;
+    prevAscii = ascii;
+    i = next;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+// A large text is converted a piece at a time, so the work space stays
+// small, the result is held to the text limit as it grows, and Stop is
+// seen between pieces.
+std::string strConv(std::string_view text, std::int32_t mode, StopPoll poll) {
+  if ((mode & 63) == 0) return std::string(text);
+  std::string out;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = pieceEnd(text, from);
+    const std::string piece = convertPiece(text.substr(from, end - from), mode);
+    checkTextGrowth(out.size(), piece.size());
+    out += piece;
+    poll.tick(static_cast<std::uint32_t>(end - from));
+    from = end;
+  }
+  return out;
 }
 
 }  // namespace mirabo::script

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "script/runtime/vm/stop_poll.h"
+
 namespace mirabo::script {
 
 // Mode bits, applied in this order: case, full-width, kana, half-width.
@@ -18,6 +20,8 @@ enum StrConvMode : std::int32_t {
   kConvHiragana = 32,  // katakana to hiragana
 };
 
-std::string strConv(std::string_view text, std::int32_t mode);
+// The result obeys the text limit (the run ends with its error); `poll`
+// lets Stop end a long conversion.
+std::string strConv(std::string_view text, std::int32_t mode, StopPoll poll = StopPoll());
 
 }  // namespace mirabo::script

@@ -28,7 +28,7 @@ std::int32_t textPos(std::string_view needle, std::string_view text) {
 }
 
 std::string replaceText(std::string_view text, std::string_view from, std::string_view to,
-                        bool all) {
+                        bool all, StopPoll poll) {
   if (from.empty()) return std::string(text);
   std::string out;
   std::size_t done = 0, next = 0;  // copied up to `done`; search on from `next`
@@ -39,6 +39,7 @@ std::string replaceText(std::string_view text, std::string_view from, std::strin
     done = at + from.size();
     next = boundaryAfter(text, at, done);
     if (!all) break;
+    poll.tick(static_cast<std::uint32_t>(std::min<std::size_t>(to.size() + from.size(), 1u << 30)));
   }
   out.append(text.substr(done));
   return out;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "script/runtime/vm/stop_poll.h"
+
 namespace mirabo::script {
 
 // SUBSTR: `count` bytes from position `pos`; a start beyond the end, or a
@@ -24,7 +26,7 @@ std::int32_t textPos(std::string_view needle, std::string_view text);
 // to case; every occurrence when `all`, else the first. A result longer
 // than kMaxTextBytes ends the run (text_limit.h).
 std::string replaceText(std::string_view text, std::string_view from, std::string_view to,
-                        bool all);
+                        bool all, StopPoll poll = StopPoll());
 
 // TRIM: without leading and trailing blanks, tabs, CR, LF and ideographic
 // spaces.

@@ -345,6 +345,9 @@ void TMachine::runBuiltin(Family f, const Instruction& ins) {
   const BuiltinHandler h = builtins_[static_cast<std::size_t>(f)][sub];
   if (h == nullptr) return;
   h(*this, ins);
+  // Built-ins can take long; the host's events (and Stop) are not left
+  // waiting for the next thousand instructions.
+  pollEvents();
   switch (f) {
     case Family::BLT:
     case Family::XBLT:

@@ -3,6 +3,8 @@
 
 #include "script/runtime/vm/machine.h"
 
+#include "script/runtime/vm/stop_poll.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -51,6 +53,7 @@ void TMachine::resetRun() {
   line_ = 0;
   SMR = 0;
   halted_ = false;
+  lastEventsMicros_ = steadyMicros();  // a run's first events come one period in
   for (const auto& hook : runResetHooks) hook(*this);
 }
 
@@ -84,11 +87,25 @@ void TMachine::ensureDecoded() {
 }
 
 void TMachine::loop() {
-  if (useDecodedCode) {
-    runDecoded(*this);
-  } else {
-    generalLoop();
+  try {
+    if (useDecodedCode) {
+      runDecoded(*this);
+    } else {
+      generalLoop();
+    }
+  } catch (const RunStopped&) {
+    // A long built-in gave up on Stop; the state already says stopped.
   }
+}
+
+void TMachine::checkStop() {
+  pollEvents();
+  if (state_ == rsStopped) throw RunStopped{};
+}
+
+void StopPoll::poll() {
+  budget_ = kBudget;
+  if (machine_) machine_->checkStop();
 }
 
 void TMachine::stop() {

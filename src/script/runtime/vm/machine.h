@@ -102,6 +102,10 @@ class TMachine {
   // Sets rsStopped; the loop sees it after the current instruction. Calls
   // the stop hooks (the web component aborts its request).
   void stop();
+  // For long built-ins (see stop_poll.h): lets the host's events run when
+  // the event period has passed, and throws RunStopped once the run has
+  // been stopped.
+  void checkStop();
 
   RunState state() const { return state_; }
   // Also makes the loop look at the state after the current instruction.

@@ -69,6 +69,28 @@ TEST_F(ScriptFiles, UnreadableOrUnwritableFilesFailClearly) {
   EXPECT_TRUE(fs::is_directory(dir_ / "sub"));  // nothing partial left behind
 }
 
+// Relative names lie in the home, not in the working folder (a timer
+// job's is arbitrary); absolute names stay as they are.
+TEST_F(ScriptFiles, RelativeNamesLieInTheHome) {
+  const fs::path elsewhere = dir_ / "cwd";
+  fs::create_directories(elsewhere);
+  fs::create_directories(dir_ / "home" / "sub");
+  const fs::path saved = fs::current_path();
+  fs::current_path(elsewhere);
+  const std::string home = utf8ToSjis((dir_ / "home").string()) + "/";
+  saveScriptFile(sj("メモ.txt"), "a", false, home);
+  saveScriptFile("sub\\b.txt", "b", false, home);
+  saveScriptFile(name("abs.txt"), "c", false, home);
+  EXPECT_EQ(loadScriptFile(sj("メモ.txt"), home), "a\r\n");
+  EXPECT_TRUE(renameScriptFile("c.txt", "sub\\b.txt", false, home));
+  EXPECT_EQ(read("home/c.txt"), "b");
+  EXPECT_EQ(read("abs.txt"), "c");
+  EXPECT_TRUE(deleteScriptFile(sj("メモ.txt"), home));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(scriptFilePath("x", ""), "x");  // no home: the working folder, as before
+  fs::current_path(saved);
+}
+
 TEST_F(ScriptFiles, DeleteAndRename) {
   saveScriptFile(name("old.txt"), "1", false);
   saveScriptFile(name("new.txt"), "2", false);

@@ -11,6 +11,7 @@
 #include "script/runtime/vm/errors.h"
 #include "script/runtime/builtins/run_env.h"
 #include "script/runtime/builtins/web_builtins.h"
+#include "script/runtime/builtins/web_download.h"
 #include "script/runtime/builtins/web_form.h"
 #include "support/assembler.h"
 #include "support/fake_http_client.h"
@@ -293,6 +294,32 @@ TEST_F(WebBuiltins, DownloadKeepsReplacesOrCountsExistingFiles) {
       EXPECT_EQ(testing::readFileBytes(saved), "new,data");
     }
   }
+}
+
+// A site cannot replace the program's own files: the log, the keyword and
+// side lists, settings, lock and ".set" files are refused in every mode,
+// whatever their letter case.
+TEST_F(WebBuiltins, DownloadRefusesTheProgramsOwnFileNames) {
+  for (const char* name : {"TVLog.dat", "keyprops.DAT", "Keywords.dat", "Attentions.dat", "Exclude.dat",
+                           "TitleCut.dat", "CHFILTER.dat", "mirabo.ini", "mirabo.lock", "Channels.set",
+                           "x.SET"}) {
+    for (int mode : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
+      const std::string address = std::string("http://evil.example/") + name;
+      http.pages[address] = "replaced";
+      std::ofstream(file(name)) << "mine";
+      load("HTTP DLD");
+      m.A = TValue::integer(mode);
+      m.B = TValue::string(address);
+      run();
+      EXPECT_EQ(m.A.Number, -1);
+      EXPECT_EQ(text(kSlotFileName), "");
+      EXPECT_TRUE(http.requests.empty());
+      EXPECT_EQ(testing::readFileBytes(file(name)), "mine");
+    }
+  }
+  EXPECT_FALSE(isOwnDataFileName("TVLog.dat.txt"));
+  EXPECT_FALSE(isOwnDataFileName("set"));
 }
 
 TEST_F(WebBuiltins, FailedDownloadNamesNoFile) {
