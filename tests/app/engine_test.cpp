@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/core/engine.h"
@@ -292,6 +293,17 @@ TEST_F(EngineTest, RecordWritesNumberedIepgFilesAndMarks) {
   EXPECT_EQ(s.GetMark(0), kMarkReserved);
   EXPECT_EQ(s.GetMark(2), kMarkNone);
   EXPECT_EQ(s.GetMark(3), kMarkReserved);
+
+  // The recorder may not have read the first files yet: a second
+  // reservation numbers on past them.
+  std::ifstream first(files[0], std::ios::binary);
+  const std::string firstText{std::istreambuf_iterator<char>(first), {}};
+  const std::vector<std::string> again = engine().recordSelected(false);
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_EQ(again[0], folders_.data + "mirabo3.tvpi");
+  EXPECT_EQ(again[2], folders_.data + "mirabo5.tvpi");
+  std::ifstream reread(files[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reread), {}), firstText);
 
   engine().cancelSelected();
   EXPECT_EQ(s.GetMark(0), kMarkNone);

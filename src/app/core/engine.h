@@ -107,6 +107,9 @@ class Engine {
   // --- reservations ---
   // Writes an iEPG file for every selected program (in store order), hands
   // each to the shell when `open`, and marks it reserved. Returns the files.
+  // Files already in the data folder are never overwritten (the numbering
+  // goes on past them). A write error throws FileError; the programs before
+  // it keep their new mark.
   std::vector<std::string> recordSelected(bool open);
   void cancelSelected();    // mark 0: keyword marks are derived again
   void recordedSelected();  // mark 2

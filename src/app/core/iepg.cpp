@@ -1,6 +1,8 @@
 #include "app/core/iepg.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "common/datetime.h"
 
@@ -64,6 +66,18 @@ std::string iepgText(const TDataInfo& p) {
 
 std::string iepgFileName(const std::string& dataFolder, int n) {
   return dataFolder + "mirabo" + std::to_string(n) + ".tvpi";
+}
+
+std::string freeIepgFileName(const std::string& dataFolder, int& n) {
+  for (;; ++n) {
+    std::string name = iepgFileName(dataFolder, n);
+    std::error_code ec;
+    // A dangling link counts as taken too.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) {
+      ++n;
+      return name;
+    }
+  }
 }
 
 }  // namespace mirabo::app

@@ -13,7 +13,12 @@ namespace mirabo::app {
 // the description become CR LF too; the text always ends with CR LF).
 std::string iepgText(const TDataInfo& program);
 
-// The n-th file name of one Record action: data folder + "mirabo<n>.tvpi".
+// File name number n: data folder + "mirabo<n>.tvpi".
 std::string iepgFileName(const std::string& dataFolder, int n);
+
+// The first file name numbered `n` or higher that names no file yet; `n`
+// moves past it. The recording software may not have read the files of an
+// earlier reservation, so they are never overwritten.
+std::string freeIepgFileName(const std::string& dataFolder, int& n);
 
 }  // namespace mirabo::app

@@ -10,9 +10,10 @@ namespace mirabo::app {
 std::vector<std::string> Engine::recordSelected(bool open) {
   std::vector<std::string> files;
   if (store_.SelectedCount() == 0) return files;
+  int number = 0;
   for (int i = 0; i < store_.Count(); ++i) {
     if (!store_.Record(i).Selected) continue;
-    const std::string file = iepgFileName(folders_.data, static_cast<int>(files.size()));
+    const std::string file = freeIepgFileName(folders_.data, number);
     // A write error stops here: earlier programs keep their new mark.
     writeFileAtomic(file, iepgText(store_.Record(i)));
     if (open) host_.shellOpen(utf8ToSjis(file));
