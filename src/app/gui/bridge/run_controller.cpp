@@ -1,5 +1,6 @@
 #include "app/gui/bridge/run_controller.h"
 
+#include "app/gui/bridge/program_actions.h"
 #include "app/gui/bridge/text.h"
 #include "common/encoding.h"
 
@@ -61,6 +62,7 @@ RunController::RunController(const app::AppFolders& folders, app::TInitParam& se
     Q_EMIT scriptChanged(fromSjis(name));
   });
   connect(&host_, &GuiHost::statusChanged, this, &RunController::statusChanged);
+  programActions_ = new ProgramActions(*this);
 }
 
 RunController::~RunController() {

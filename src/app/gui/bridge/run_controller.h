@@ -20,6 +20,8 @@
 
 namespace mirabo::gui {
 
+class ProgramActions;
+
 // How a run ended, for the window.
 struct RunReport {
   app::RunResult result = app::RunResult::Ended;
@@ -46,6 +48,9 @@ class RunController final : public QObject {
   GuiHost& host() { return host_; }
   DialogService& dialogs() { return *host_.services().dialogs; }
   ShellService& shell() { return *host_.services().shell; }
+  // Reservations, marks, deletions and colours on the selected programs,
+  // shared by the program list and the week grid.
+  ProgramActions& programActions() { return *programActions_; }
 
   // A run is going: only Stop and Skip may act.
   bool locked() const { return locked_; }
@@ -117,6 +122,7 @@ class RunController final : public QObject {
   GuiHost host_;
   std::unique_ptr<app::Engine> engine_;
   std::unique_ptr<StoreObserver> relay_;  // store notifications -> signals
+  ProgramActions* programActions_ = nullptr;  // child object
   bool locked_ = false;
 };
 
