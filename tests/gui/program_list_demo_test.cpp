@@ -1,0 +1,64 @@
+// The whole window after a round of the demo library over its generated
+// site (file:// pages), at a fixed clock in the site's week: the list shows
+// the round's programs sorted by mark with the keyword marks of the demo's
+// keyword file. Saves the list for the README.
+
+#include <QtTest>
+#include <filesystem>
+
+#include "app/gui/bridge/run_controller.h"
+#include "app/gui/main/desktop_app.h"
+#include "app/gui/main/main_window.h"
+#include "app/gui/programs/program_area.h"
+#include "app/gui/programs/program_model.h"
+#include "common/datetime.h"
+#include "support/fake_services.h"
+#include "support/test_home.h"
+
+using namespace mirabo;
+using namespace mirabo::gui;
+using namespace mirabo::gui::testing;
+
+class ProgramListDemoTest : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void listAfterTheDemoRound();
+};
+
+void ProgramListDemoTest::listAfterTheDemoRound() {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) QSKIP("no python3");
+  TestHome home;
+  namespace fs = std::filesystem;
+  const fs::path examples = fs::path(MIRABO_SOURCE_DIR) / "examples";
+  fs::copy(examples / "home", home.home(), fs::copy_options::recursive);
+  const std::string make = "python3 " + (examples / "make_site.py").string() + " " + home.home() +
+                           "site 2026-12-14";
+  QCOMPARE(std::system(make.c_str()), 0);
+  FixedClock clock(static_cast<std::uint32_t>(wallSeconds(2026, 12, 15, 19, 0, 0)));
+  setCurrentClock(&clock);
+
+  FakeDialogs dialogs;
+  FakeShell shell;
+  DesktopApp app({home.home(), {}}, {&dialogs, &shell});
+  app.start();
+  app.window().resize(1100, 1300);
+  app.controller().round();
+  app.controller().resetSort();
+  QVERIFY(dialogs.calls.isEmpty());
+
+  auto* area = app.window().findChild<ProgramArea*>(QStringLiteral("ProgramArea"));
+  QVERIFY(area);
+  const int rows = area->model().rowCount();
+  QCOMPARE(rows, app.controller().store().Count());
+  QVERIFY(rows > 500);
+  // Sorted by mark: the keyword hits come first, the first row selected.
+  QVERIFY(!area->model().data(area->model().index(0, 0), Qt::DisplayRole).toString().isEmpty());
+  QVERIFY(app.controller().store().Record(0).Selected);
+
+  QDir().mkpath(MIRABO_BINARY_DIR "/screenshots");
+  QVERIFY(area->grab().save(MIRABO_BINARY_DIR "/screenshots/program_list_demo.png"));
+  setCurrentClock(nullptr);
+}
+
+QTEST_MAIN(ProgramListDemoTest)
+#include "program_list_demo_test.moc"
