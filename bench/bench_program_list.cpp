@@ -119,6 +119,17 @@ void BM_SortByTitleFromHeader(benchmark::State& state) {
 }
 BENCHMARK(BM_SortByTitleFromHeader)->Unit(benchmark::kMillisecond);
 
+// The store's own part of that click, for comparison: the sort alone.
+void BM_StoreSortByTitle(benchmark::State& state) {
+  Bench& b = bench();
+  TDataList& s = b.controller.store();
+  for (auto _ : state) {
+    s.SortDescending = !s.SortDescending;
+    s.Sort(5);
+  }
+}
+BENCHMARK(BM_StoreSortByTitle)->Unit(benchmark::kMillisecond);
+
 // Paging from the first row to the last, painting every page.
 void BM_ScrollWholeList(benchmark::State& state) {
   Bench& b = bench();

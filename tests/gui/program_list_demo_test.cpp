@@ -3,9 +3,11 @@
 // the round's programs sorted by mark with the keyword marks of the demo's
 // keyword file. Saves the list for the README.
 
+#include <QSplitter>
 #include <QtTest>
 #include <filesystem>
 
+#include "app/gui/bridge/program_actions.h"
 #include "app/gui/bridge/run_controller.h"
 #include "app/gui/main/desktop_app.h"
 #include "app/gui/main/main_window.h"
@@ -41,7 +43,10 @@ void ProgramListDemoTest::listAfterTheDemoRound() {
   FakeShell shell;
   DesktopApp app({home.home(), {}}, {&dialogs, &shell});
   app.start();
-  app.window().resize(1100, 1300);
+  app.window().resize(1100, 1000);
+  // The list takes most of the page, so the picture shows more rows.
+  if (auto* split = app.window().findChild<QSplitter*>(QStringLiteral("DataSplitter")))
+    split->setSizes({800, 100});
   app.controller().round();
   app.controller().resetSort();
   QVERIFY(dialogs.calls.isEmpty());
@@ -55,6 +60,11 @@ void ProgramListDemoTest::listAfterTheDemoRound() {
   QVERIFY(!area->model().data(area->model().index(0, 0), Qt::DisplayRole).toString().isEmpty());
   QVERIFY(app.controller().store().Record(0).Selected);
 
+  // The picture starts a few rows before the marks change from ◆ to the rest.
+  const TDataList& store = app.controller().store();
+  int firstOther = 0;
+  while (firstOther < rows && store.Record(firstOther).Mark == kMarkCheck) ++firstOther;
+  app.controller().programActions().selectProgram(std::max(0, firstOther - 4));
   QDir().mkpath(MIRABO_BINARY_DIR "/screenshots");
   QVERIFY(area->grab().save(MIRABO_BINARY_DIR "/screenshots/program_list_demo.png"));
   setCurrentClock(nullptr);
