@@ -12,6 +12,7 @@
 
 #include "app/core/command_word.h"
 #include "app/gui/bridge/run_controller.h"
+#include "app/gui/main/data_folder_hold.h"
 #include "app/gui/main/main_window.h"
 #include "app/gui/main/single_instance.h"
 #include "app/gui/main/tray_icon.h"
@@ -44,6 +45,7 @@ DesktopApp::DesktopApp(const StartOptions& options, GuiServices services,
   settings_.Load(home.home + "mirabo.ini");
   folders_ = app::makeFolders(home.home, sjisPathToUtf8(settings_.logDir));
   completeDataFolder(settings_, folders_);
+  lock_ = holdDataFolder(folders_.data, *services.dialogs);
   controller_ = std::make_unique<RunController>(folders_, settings_, services);
   window_ = std::make_unique<MainWindow>(*controller_);
   tray_ = std::make_unique<TrayIcon>(window_->actions(), QString::fromLatin1(script::kAppTitle));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/data_lock.h"
 #include "app/core/folders.h"
 #include "app/core/init_param.h"
 #include "app/gui/bridge/services.h"
@@ -31,8 +32,9 @@ StartOptions parseStartArguments(const QStringList& args);
 class DesktopApp {
  public:
   // Resolves the home as mirabo-cli does, reads the settings, makes the
-  // folders and builds the window (not yet shown). Throws
-  // std::runtime_error when no home can be used.
+  // folders, takes the data folder (asking the user to wait while another
+  // writer has it) and builds the window (not yet shown). Throws
+  // std::runtime_error when no home can be used or the user gives up.
   DesktopApp(const StartOptions& options, GuiServices services, const std::string& exeDir = {});
   ~DesktopApp();
   DesktopApp(const DesktopApp&) = delete;
@@ -54,6 +56,7 @@ class DesktopApp {
  private:
   app::TInitParam settings_;
   app::AppFolders folders_;
+  std::unique_ptr<app::DataFolderLock> lock_;  // released after the last save
   std::unique_ptr<RunController> controller_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<TrayIcon> tray_;
