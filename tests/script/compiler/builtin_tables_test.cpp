@@ -60,8 +60,9 @@ TEST(BuiltinTables, EveryCallFormEndsOnAHandler) {
     if (f == Family::None) continue;  // a plain opcode: MIN, INC, LDX...
     const bool single = f == Family::LDF || f == Family::STF;
     EXPECT_NE(m.builtin(f, single ? 0 : r.sub), nullptr) << builtinName(r.number);
-    if (isListFunction(r.number))
+    if (isListFunction(r.number)) {
       EXPECT_NE(m.builtin(Family::LIST, r.listSub), nullptr) << builtinName(r.number);
+    }
   }
 }
 

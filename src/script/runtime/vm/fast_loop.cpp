@@ -289,8 +289,9 @@ class FastLoop {
   const FastIns* const decoded_ = m_.decoded_.data();
 };
 
-// The handler `op` on the decoded instruction `d` at index i. With a
-// constant `op` (the threaded loop) this folds to that one handler.
+// The handler `op` on the decoded instruction `d` at index i. The loop
+// calls it with a constant `op`, so it folds to that one handler; the
+// switch has no default, so the compiler names a handler without a case.
 MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   switch (op) {
@@ -372,8 +373,9 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::AssignJump: return room(d) ? assignJump(d, i) : kGeneral;
     case FastOp::PushThenCall: return room(d) ? pushThenCall(d, i) : kGeneral;
     case FastOp::CombineReturn: return room(d) ? combineReturn(d, i) : kGeneral;
-    default: return kGeneral;
+    case FastOp::General: return kGeneral;
   }
+  return kGeneral;
 }
 
 // LDD into A or B (the whole value) or into an integer register.
@@ -781,7 +783,8 @@ MIRABO_INLINE bool FastLoop::finish(std::int32_t done, std::int32_t i, const Ins
   return true;
 }
 
-// Every handler, in the order of FastOp.
+// Every handler, in the order of FastOp: the loop's dispatch and its table
+// of labels are made from this list.
 #define MIRABO_FAST_OPS(X)                                                                         \
   X(General) X(Nop) X(Brk) X(Jmp) X(Jcc) X(Call) X(Ret) X(Load) X(Store) X(Push) X(Pop) X(Save)   \
   X(Rest) X(Compare) X(Test) X(SetCond) X(Add) X(Sub) X(Inc) X(Dec) X(Clear) X(CompareBranch)      \
@@ -804,12 +807,17 @@ constexpr bool inFastOpOrder() {
 static_assert(inFastOpOrder(), "MIRABO_FAST_OPS lists every FastOp in order");
 }  // namespace
 
-#if defined(__GNUC__)
-// Threaded dispatch (GCC and Clang): every handler ends with its own
+// The loop is written once, in the manner of Lua's lvm.c: vmfetch takes
+// the instruction at PC, vmdispatch goes to its handler, vmcase opens a
+// handler and vmbreak ends it. They make a switch inside a for loop, or
+// with GCC and Clang a threaded loop: every handler ends with its own
 // fetch and indirect jump, so the processor predicts each handler's
 // successor separately.
+#if defined(__GNUC__)
+#define MIRABO_THREADED_LOOP 1
 #pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+#endif
 void FastLoop::run(TMachine& m) {
   const FastIns* const decoded = m.decoded_.data();
   const Instruction* const code = m.code.data();
@@ -817,69 +825,62 @@ void FastLoop::run(TMachine& m) {
   // on ends the run.
   const std::uint32_t endIndex = static_cast<std::uint32_t>(std::min<std::size_t>(
       m.code.empty() ? 0 : m.code.size() - 1, std::numeric_limits<std::uint32_t>::max()));
-  static void* const kHandlers[] = {
-#define MIRABO_LABEL(name) &&handle##name,
-      MIRABO_FAST_OPS(MIRABO_LABEL)
-#undef MIRABO_LABEL
-  };
   std::int32_t i;
   const FastIns* d;
   m.startLoop();
   FastLoop f(m);
   f.takeState();
+#define vmfetch()                                  \
+  i = f.pc_;                                       \
+  if (static_cast<std::uint32_t>(i) >= endIndex) { \
+    m.state_ = rsEnded;                            \
+    goto leave;                                    \
+  }                                                \
+  d = &decoded[i];                                 \
+  f.pc_ = i + 1;
+#if MIRABO_THREADED_LOOP
+  static void* const kHandlers[] = {
+#define MIRABO_LABEL(name) &&handle##name,
+      MIRABO_FAST_OPS(MIRABO_LABEL)
+#undef MIRABO_LABEL
+  };
+#define vmdispatch(o) goto* kHandlers[static_cast<std::size_t>(o)];
+#define vmcase(name) handle##name:
+#define vmbreak   \
+  vmfetch();      \
+  vmdispatch(d->op)
+#else
+#define vmdispatch(o) switch (o)
+#define vmcase(name) case FastOp::name:
+#define vmbreak break
+#endif
   try {
-#define MIRABO_DISPATCH()                                                   \
-  i = f.pc_;                                                                \
-  if (static_cast<std::uint32_t>(i) >= endIndex) {                          \
-    m.state_ = rsEnded;                                                     \
-    goto leave;                                                             \
-  }                                                                         \
-  d = &decoded[i];                                                          \
-  f.pc_ = i + 1;                                                            \
-  goto* kHandlers[static_cast<std::size_t>(d->op)];
-    MIRABO_DISPATCH()
-#define MIRABO_HANDLER(name)                                                            \
-  handle##name : if (!f.finish(f.step(FastOp::name, *d, i), i, code)) goto leave; \
-  MIRABO_DISPATCH()
-    MIRABO_FAST_OPS(MIRABO_HANDLER)
+    for (;;) {
+      vmfetch();
+      vmdispatch(d->op) {
+#define MIRABO_HANDLER(name)                                          \
+  vmcase(name) {                                                      \
+    if (!f.finish(f.step(FastOp::name, *d, i), i, code)) goto leave; \
+    vmbreak;                                                          \
+  }
+        MIRABO_FAST_OPS(MIRABO_HANDLER)
 #undef MIRABO_HANDLER
-#undef MIRABO_DISPATCH
+      }
+    }
   } catch (...) {
     f.leave();
     throw;
   }
 leave:
   f.leave();
+#undef vmfetch
+#undef vmdispatch
+#undef vmcase
+#undef vmbreak
+#undef MIRABO_FAST_OPS
 }
+#if MIRABO_THREADED_LOOP
 #pragma GCC diagnostic pop
-#else
-void FastLoop::run(TMachine& m) {
-  const FastIns* const decoded = m.decoded_.data();
-  const Instruction* const code = m.code.data();
-  // The instruction at the last index is never executed: a PC from there
-  // on ends the run.
-  const std::uint32_t endIndex = static_cast<std::uint32_t>(std::min<std::size_t>(
-      m.code.empty() ? 0 : m.code.size() - 1, std::numeric_limits<std::uint32_t>::max()));
-  m.startLoop();
-  FastLoop f(m);
-  f.takeState();
-  try {
-    for (;;) {
-      const std::int32_t i = f.pc_;
-      if (static_cast<std::uint32_t>(i) >= endIndex) {
-        m.state_ = rsEnded;
-        break;
-      }
-      const FastIns& d = decoded[i];
-      f.pc_ = i + 1;
-      if (!f.finish(f.step(d.op, d, i), i, code)) break;
-    }
-  } catch (...) {
-    f.leave();
-    throw;
-  }
-  f.leave();
-}
 #endif
 
 void runDecoded(TMachine& m) { FastLoop::run(m); }

@@ -64,9 +64,23 @@ void TMachine::startLoop() {
   }
 }
 
+// opcodes.def numbers its rows 0, 1, 2, ... in order, so a code below
+// kOpcodeCount is one of its rows.
+constexpr bool opcodesAreDense() {
+  int next = 0;
+#define OPCODE(code, name, text, form, family) \
+  if ((code) != next++) return false;
+#include "script/runtime/vm/opcodes.def"
+#undef OPCODE
+  return true;
+}
+static_assert(opcodesAreDense(), "opcodes.def numbers its rows in order from 0");
+
 // Executes the instruction at index i (PC already points past it). False
-// when the loop must end at once: HALT, or BRK in step mode.
+// when the loop must end at once: HALT, or BRK in step mode. The switch
+// has no default, so the compiler names an opcode without a case.
 bool TMachine::execute(const Instruction& ins, std::int32_t i) {
+  if (ins.op >= kOpcodeCount) return true;  // codes beyond the table do nothing
   switch (static_cast<Op>(ins.op)) {
     case Op::NOP:
     case Op::SEL:
@@ -180,8 +194,6 @@ bool TMachine::execute(const Instruction& ins, std::int32_t i) {
     case Op::LDZ:
       writeReg(regOf(ins.b), TValue::integer(condition(ins.a) ? 1 : 0));
       break;
-    default:
-      break;  // codes above 51 do nothing
   }
   return true;
 }
