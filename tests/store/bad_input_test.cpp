@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <random>
 
-#include "../../fuzz/store_fuzz_bodies.h"
+#include "store_fuzz_bodies.h"
 #include "common/jtext.h"
 #include "store/data_list.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../../fuzz/run_fuzz_body.h"
+#include "run_fuzz_body.h"
 
 namespace mirabo::script {
 namespace {

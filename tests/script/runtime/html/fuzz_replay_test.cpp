@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "../../../../fuzz/clip_fuzz_bodies.h"
+#include "clip_fuzz_bodies.h"
 
 namespace mirabo::script {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../../fuzz/pattern_check.h"
+#include "pattern_check.h"
 #include "common/jtext.h"
 #include "common/sjis.h"
 #include "script/runtime/pattern/pattern_program.h"
