@@ -19,29 +19,16 @@
 #include "app/gui/programs/program_list_view.h"
 #include "app/gui/programs/program_model.h"
 #include "common/datetime.h"
+#include "gui_bench_services.h"
 
 using namespace mirabo;
 using namespace mirabo::gui;
+using mirabo::gui::benchtools::NoDialogs;
+using mirabo::gui::benchtools::NoShell;
 
 namespace {
 
 constexpr int kPrograms = 100000;
-
-class NoDialogs final : public DialogService {
- public:
-  MessageResult message(QWidget*, const QString&, const QString&, MessageButtons) override {
-    return MessageResult::Ok;
-  }
-  bool inputText(QWidget*, const QString&, const QString&, QString&) override { return false; }
-  bool chooseColor(QWidget*, const QString&, QColor&) override { return false; }
-  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
-
-class NoShell final : public ShellService {
- public:
-  bool open(const QString&) override { return true; }
-};
 
 // One window part over a full store, made once for all benchmarks.
 struct Bench {

@@ -8,13 +8,16 @@
 #include "common/collate.h"
 #include "common/datetime.h"
 #include "common/sjis.h"
+#include "store/hour_cache.h"
 #include "store/keyword_match.h"
 #include "store/store_index.h"
 
 namespace mirabo {
 
 TDataList::TDataList()
-    : index_(std::make_unique<StoreIndex>()), classes_(std::make_unique<ChannelClasses>()) {}
+    : index_(std::make_unique<StoreIndex>()),
+      classes_(std::make_unique<ChannelClasses>()),
+      hours_(std::make_unique<HourCache>()) {}
 
 TDataList::~TDataList() = default;
 
@@ -81,6 +84,7 @@ void TDataList::setMarkRule(StoreSlot& s, std::uint8_t mark) {
     s.info.Mark = Keywords.Match(s.info);
   }
   propagate(s);
+  touched();
 }
 
 void TDataList::SetMark(int index, std::uint8_t mark) {
@@ -108,6 +112,7 @@ void TDataList::ApplyKeywords() {
     if (mark != s->info.Mark) Modified = true;
     s->info.Mark = mark;
   }
+  touched();
   fire(OnMarksChanged);
 }
 
@@ -145,6 +150,7 @@ void TDataList::PropagateAll() {
   if (std::none_of(items_.begin(), items_.end(), [](const auto& s) { return isManualMark(s->info.Mark); }))
     return;
   for (std::size_t i = 0; i < items_.size(); ++i) propagate(*items_[i]);
+  touched();
 }
 
 bool TDataList::HasEarlierAiring(int index) const {
@@ -205,6 +211,7 @@ StoreSlot& TDataList::append(TDataInfo record, std::uint32_t cls) {
   }
   if (indexed_) index_->insert(s.get());
   items_.push_back(std::move(s));
+  touched();
   return *items_.back();
 }
 
@@ -223,6 +230,7 @@ int TDataList::Add(const TDataInfo& record) {
     existing->info = std::move(incoming);
     index_->insertProgram(existing);
     propagate(*existing);
+    touched();
     result = existing->pos;
     if (StoreObserver* o = partObserver()) o->recordsChanged(int(result), int(result));
   } else {
@@ -232,6 +240,7 @@ int TDataList::Add(const TDataInfo& record) {
     StoreSlot& added = append(std::move(incoming), cls);
     if (o) o->recordsAdded(row, row);
     propagate(added);
+    touched();
     if (OnAdd && NotifyEnabled) OnAdd(*this, added.info);
     result = added.pos;
   }
@@ -243,6 +252,7 @@ int TDataList::Add(const TDataInfo& record) {
 
 void TDataList::renumber(std::size_t from) {
   for (std::size_t i = from; i < items_.size(); ++i) items_[i]->pos = i;
+  touched();
 }
 
 bool TDataList::removeWhere(const std::function<bool(const TDataInfo&)>& pred) {
@@ -324,6 +334,7 @@ void TDataList::Clear() {
     channelKeys_.clear();
     listedClasses_.clear();
     HourList.clear();
+    touched();
     minStart_ = maxStart_ = 0;
     startsKnown_ = true;
   });

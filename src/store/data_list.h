@@ -107,6 +107,8 @@ class TDataList {
   // Loads return false (after a message) on a read error; saves return false
   // (after a message) on a write error and leave the old file whole.
   bool LoadTitleCuts(const std::string& fileName);
+  // Replaces the prefixes, sorted as loading sorts them.
+  void SetTitleCuts(std::vector<std::string> cuts);
   bool SaveTitleCuts();
   bool LoadExcludes(const std::string& fileName);
   bool SaveExcludes();
@@ -114,8 +116,19 @@ class TDataList {
   void AddExclude(const std::string& word);
   void SetChannelFilterText(const std::string& text);
   bool LoadChannelFilter(const std::string& fileName);
+  // Records that pass the week grid's channel filter.
   int FilteredCount();
+  // HourList := HourEntries(hourStart), HourStart := hourStart.
   void BuildHourList(std::uint32_t hourStart);
+  // The week grid's list for the hour from `hourStart`: the records that
+  // start in [hourStart, hourStart + 3600) and pass the channel filter,
+  // higher marks first, then start, end, channel and title. Lists are kept
+  // until the store, its channel filter or its title cuts change, so a grid
+  // repaint costs no more than reading them; the reference stays valid
+  // until the next change.
+  const std::vector<HourEntry>& HourEntries(std::uint32_t hourStart);
+  // Counts every change of records, their order or their marks.
+  std::uint64_t Version() const { return version_; }
 
   // --- order ----------------------------------------------------------------
   void Sort(int key);
@@ -147,6 +160,8 @@ class TDataList {
   void renumber(std::size_t from);
   std::unordered_set<std::uint32_t> filterClasses();
   void readLog(const std::string& fileName);
+  void touched() { ++version_; }
+  std::vector<HourEntry> makeHourList(std::uint32_t hourStart);
 
   std::vector<std::unique_ptr<StoreSlot>> items_;
   std::vector<std::string> channels_;
@@ -167,6 +182,9 @@ class TDataList {
   // Earliest and latest Start, valid while startsKnown_.
   std::uint32_t minStart_ = 0, maxStart_ = 0;
   bool startsKnown_ = true;
+  std::uint64_t version_ = 0;
+  struct HourCache;
+  std::unique_ptr<HourCache> hours_;
 };
 
 }  // namespace mirabo

@@ -1,6 +1,7 @@
 // Sorting the store, title normalization, the week grid's hour list and
 // channel filter.
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include "common/jtext.h"
 #include "common/sjis.h"
 #include "store/data_list.h"
+#include "store/hour_cache.h"
 #include "store/quicksort.h"
 #include "store/store_index.h"
 
@@ -213,30 +215,75 @@ std::unordered_set<std::uint32_t> TDataList::filterClasses() {
   return wanted;
 }
 
+// The same test as the grid's, so the count matches what the grid can show.
 int TDataList::FilteredCount() {
   if (ChannelFilter.empty()) return Count();
   const std::unordered_set<std::uint32_t> wanted = filterClasses();
   int n = 0;
-  for (const auto& s : items_) n += wanted.count(s->channelClass) ? 1 : 0;
+  for (const auto& s : items_) n += passesWeekFilter(ChannelFilter, wanted, *s) ? 1 : 0;
   return n;
 }
 
 void TDataList::BuildHourList(std::uint32_t hourStart) {
   HourStart = hourStart;
-  HourList.clear();
+  HourList = HourEntries(hourStart);
+}
+
+const std::vector<TDataList::HourEntry>& TDataList::HourEntries(std::uint32_t hourStart) {
+  HourCache& c = *hours_;
+  if (!c.current(version_, ChannelFilter, TitleCuts)) {
+    if (c.version != version_) {
+      c.buckets.clear();
+      for (const auto& s : items_)
+        c.buckets[s->info.Start - s->info.Start % HourCache::kHour].push_back(int(s->pos));
+      c.version = version_;
+    }
+    c.lists.clear();
+    c.filter = ChannelFilter;
+    c.titleCuts = TitleCuts;
+  }
+  auto it = c.lists.find(hourStart);
+  if (it == c.lists.end()) it = c.lists.emplace(hourStart, makeHourList(hourStart)).first;
+  return it->second;
+}
+
+// From the one or two buckets the hour overlaps; the sort's collation keys
+// are made only for the few entries whose marks and times tie.
+std::vector<TDataList::HourEntry> TDataList::makeHourList(std::uint32_t hourStart) {
+  HourCache& c = *hours_;
   const std::unordered_set<std::uint32_t> wanted = filterClasses();
-  for (const auto& s : items_) {
+  std::vector<const StoreSlot*> found;
+  const std::uint32_t first = hourStart - hourStart % HourCache::kHour;
+  for (std::uint32_t bucket : {first, first + HourCache::kHour}) {
+    if (bucket != first && hourStart == first) break;
+    auto b = c.buckets.find(bucket);
+    if (b == c.buckets.end()) continue;
+    for (int pos : b->second) {
+      const StoreSlot& s = slot(pos);
+      if (s.info.Start < hourStart || s.info.Start - hourStart >= HourCache::kHour) continue;
+      if (passesWeekFilter(ChannelFilter, wanted, s)) found.push_back(&s);
+    }
+  }
+  auto channelKey = [&c](const std::string& channel) -> const std::string& {
+    auto k = c.channelKeys.find(channel);
+    if (k == c.channelKeys.end()) k = c.channelKeys.emplace(channel, localeSortKey(channel)).first;
+    return k->second;
+  };
+  std::stable_sort(found.begin(), found.end(), [&](const StoreSlot* a, const StoreSlot* b) {
+    if (int r = compareMarkHigherFirst(a->info, b->info)) return r < 0;
+    if (int r = compareTime(a->info, b->info)) return r < 0;
+    if (int r = channelKey(a->info.Channel).compare(channelKey(b->info.Channel))) return r < 0;
+    return localeSortKey(NormalizeTitle(a->info.Title)) < localeSortKey(NormalizeTitle(b->info.Title));
+  });
+  std::vector<HourEntry> list;
+  list.reserve(found.size());
+  for (const StoreSlot* s : found) {
     const TDataInfo& r = s->info;
-    if (r.Start < hourStart || r.Start - hourStart >= 3600) continue;
-    if (!passesWeekFilter(ChannelFilter, wanted, *s)) continue;
     char time[8];
     std::snprintf(time, sizeof time, "%02u:%02u", (r.Start % 86400) / 3600, (r.Start % 3600) / 60);
-    HourList.push_back({markSymbol(r.Mark) + time + " " + r.Title, static_cast<int>(s->pos)});
+    list.push_back({markSymbol(r.Mark) + time + " " + r.Title, static_cast<int>(s->pos)});
   }
-  RecordOrder order(*this, items_.size(), 0, false);
-  quickSort(HourList, [&](const HourEntry& a, const HourEntry& b) {
-    return order(&slot(a.index), &slot(b.index));
-  });
+  return list;
 }
 
 }  // namespace mirabo

@@ -13,18 +13,23 @@ namespace mirabo {
 bool TDataList::LoadTitleCuts(const std::string& fileName) {
   TitleCutFileName = fileName;
   if (!fileExists(fileName)) return true;
-  if (!guarded(onMessage_, readFailedText(), [&] { TitleCuts = loadLines(fileName); })) return false;
-  // Sorted without regard to case, so a longer prefix comes after a shorter
-  // one with the same beginning.
+  std::vector<std::string> cuts;
+  if (!guarded(onMessage_, readFailedText(), [&] { cuts = loadLines(fileName); })) return false;
+  SetTitleCuts(std::move(cuts));
+  return true;
+}
+
+// Sorted without regard to case, so a longer prefix comes after a shorter
+// one with the same beginning.
+void TDataList::SetTitleCuts(std::vector<std::string> cuts) {
   std::vector<std::string> keys;
-  for (const std::string& cut : TitleCuts) keys.push_back(localeSortKeyNoCase(cut));
-  std::vector<std::size_t> order(TitleCuts.size());
+  for (const std::string& cut : cuts) keys.push_back(localeSortKeyNoCase(cut));
+  std::vector<std::size_t> order(cuts.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   quickSort(order, [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]); });
   std::vector<std::string> sorted;
-  for (std::size_t i : order) sorted.push_back(std::move(TitleCuts[i]));
+  for (std::size_t i : order) sorted.push_back(std::move(cuts[i]));
   TitleCuts = std::move(sorted);
-  return true;
 }
 
 bool TDataList::SaveTitleCuts() {

@@ -199,8 +199,58 @@ TEST_F(Store, HourListAndWeekFilter) {
   store_.SetChannelFilterText(sj("予約・注目") + "\nNHK");
   store_.BuildHourList(h);
   EXPECT_EQ(store_.HourList.size(), 2u);
+  EXPECT_EQ(store_.FilteredCount(), 3);  // the count the grid can show: ■ c too
   store_.SetChannelFilterText("");
   EXPECT_EQ(store_.FilteredCount(), 4);
+}
+
+// The grid asks for the same hours again and again; every kind of change
+// must still show in the next answer.
+TEST_F(Store, HourListsFollowEveryChange) {
+  const std::uint32_t h = at(2024, 6, 15, 20, 0);
+  auto texts = [&](std::uint32_t hour) {
+    std::vector<std::string> t;
+    for (const auto& e : store_.HourEntries(hour)) t.push_back(e.text);
+    return t;
+  };
+  using V = std::vector<std::string>;
+  store_.Add(airing(h + 600, "NHK", "b"));
+  store_.Add(airing(h + 60, "TBS", "a"));
+  EXPECT_EQ(texts(h), (V{"20:01 a", "20:10 b"}));
+  store_.Add(airing(h + 300, "BS", "c"));  // added
+  EXPECT_EQ(texts(h), (V{"20:01 a", "20:05 c", "20:10 b"}));
+  store_.SetMark(0, kMarkReserved);  // a mark moves its program first
+  EXPECT_EQ(texts(h), (V{sj("■") + "20:10 b", "20:01 a", "20:05 c"}));
+  store_.SortDefault();  // positions change: indexes follow
+  for (const auto& e : store_.HourEntries(h))
+    EXPECT_EQ(e.text.substr(e.text.size() - 1), store_.Record(e.index).Title);
+  store_.Delete(store_.HourEntries(h).back().index);  // deleted
+  EXPECT_EQ(texts(h).size(), 2u);
+  store_.SetChannelFilterText("tbs");  // the filter changed
+  EXPECT_EQ(texts(h), (V{"20:01 a"}));
+  store_.SetChannelFilterText("");
+  // An hour that does not start on the clock's hour takes from two buckets.
+  store_.Add(airing(h + 3600 + 120, "NHK", "late"));
+  EXPECT_EQ(texts(h + 1800), (V{"21:02 late"}));
+  store_.Clear();
+  EXPECT_TRUE(texts(h).empty());
+}
+
+// Ties of mark and time are ordered by channel, then by title without its
+// title-cut prefix; a changed prefix list reorders.
+TEST_F(Store, HourListTiesByChannelThenCutTitle) {
+  const std::uint32_t h = at(2024, 6, 15, 20, 0);
+  store_.Add(airing(h, "B", "x"));
+  store_.Add(airing(h, "A", "[Re]z"));
+  store_.Add(airing(h, "A", "y"));
+  auto titles = [&] {
+    std::vector<std::string> t;
+    for (const auto& e : store_.HourEntries(h)) t.push_back(store_.Record(e.index).Title);
+    return t;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::string>{"[Re]z", "y", "x"}));
+  store_.TitleCuts = {"[Re]"};
+  EXPECT_EQ(titles(), (std::vector<std::string>{"y", "[Re]z", "x"}));
 }
 
 TEST_F(Store, SideListFiles) {

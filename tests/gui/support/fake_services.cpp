@@ -1,5 +1,7 @@
 #include "support/fake_services.h"
 
+#include <QDialog>
+
 namespace mirabo::gui::testing {
 
 QList<DialogCall> FakeDialogs::callsOf(const QString& kind) const {
@@ -42,6 +44,15 @@ QString FakeDialogs::saveFileName(QWidget*, const QString& caption, const QStrin
                                   const QString&) {
   calls << DialogCall{"save", caption, folder};
   return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+int FakeDialogs::runDialog(QDialog& dialog) {
+  calls << DialogCall{"dialog", dialog.windowTitle(), dialog.objectName()};
+  if (dialogAnswers.isEmpty()) return QDialog::Rejected;
+  dialog.show();
+  const int answer = dialogAnswers.takeFirst()(dialog);
+  dialog.hide();
+  return answer;
 }
 
 }  // namespace mirabo::gui::testing

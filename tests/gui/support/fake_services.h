@@ -7,13 +7,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "app/gui/bridge/services.h"
 
 namespace mirabo::gui::testing {
 
 struct DialogCall {
-  QString kind;  // "message", "input", "color", "open", "save"
+  QString kind;  // "message", "input", "color", "open", "save", "dialog"
   QString caption;
   QString text;  // message text, input prompt, file dialog folder
 };
@@ -25,6 +26,10 @@ class FakeDialogs final : public DialogService {
   QStringList inputAnswers;             // taken in order; none left: cancel
   QList<QColor> colorAnswers;           // taken in order; none left: cancel
   QStringList fileAnswers;              // open and save; none left: cancel
+  // The program's own dialogs: each is handed in turn to the next of these
+  // (which may fill it in and returns Accepted or Rejected); none left:
+  // rejected. The dialog is shown (not modally) while the answer runs.
+  QList<std::function<int(QDialog&)>> dialogAnswers;
 
   QList<DialogCall> callsOf(const QString& kind) const;
 
@@ -37,6 +42,7 @@ class FakeDialogs final : public DialogService {
                        const QString& filter) override;
   QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
+  int runDialog(QDialog& dialog) override;
 };
 
 class FakeShell final : public ShellService {

@@ -143,11 +143,10 @@ void ProgramActions::selectProgram(int index) {
 void ProgramActions::toggleReservation(int index) {
   if (!idle() || index < 0 || index >= c_.store().Count()) return;
   selectProgram(index);
-  switch (c_.store().GetMark(index)) {
-    case kMarkReserved: c_.store().SetMark(index, kMarkNone); break;
-    case kMarkCheck: break;
-    default: record(); break;
-  }
+  if (c_.store().GetMark(index) == kMarkReserved)
+    c_.store().SetMark(index, kMarkNone);
+  else
+    record();
 }
 
 void ProgramActions::recordAgain(int index) {

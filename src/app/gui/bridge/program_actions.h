@@ -60,8 +60,8 @@ class ProgramActions final : public QObject {
 
   // The grid's ways in: select one program in the list (-1: none) ...
   void selectProgram(int index);
-  // ... and toggle its reservation: no mark, ★ or ☆ are reserved, ■ is
-  // cancelled, ◆ stays.
+  // ... and toggle its reservation: ■ is cancelled, every other mark
+  // (◆ too: a recording keyword asks for exactly this) is reserved.
   void toggleReservation(int index);
   // Select and reserve again, whatever the mark.
   void recordAgain(int index);

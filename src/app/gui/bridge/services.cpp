@@ -1,6 +1,7 @@
 #include "app/gui/bridge/services.h"
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +32,8 @@ MessageResult resultOf(int button) {
 }
 
 }  // namespace
+
+int DialogService::runDialog(QDialog& dialog) { return dialog.exec(); }
 
 MessageResult QtDialogService::message(QWidget* parent, const QString& text,
                                        const QString& caption, MessageButtons buttons) {

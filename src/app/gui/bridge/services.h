@@ -8,6 +8,7 @@
 
 #include "script/runtime/vm/host.h"
 
+class QDialog;
 class QWidget;
 
 namespace mirabo::gui {
@@ -36,6 +37,9 @@ class DialogService {
                                const QString& filter) = 0;
   virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                const QString& filter) = 0;
+  // One of the program's own dialogs, made and filled by the caller, shown
+  // modally; QDialog::Accepted or Rejected.
+  virtual int runDialog(QDialog& dialog);
 };
 
 class ShellService {

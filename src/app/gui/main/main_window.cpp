@@ -93,6 +93,7 @@ void MainWindow::buildPages() {
   dataSplitter_->setObjectName(QStringLiteral("DataSplitter"));
   dataSplitter_->addWidget(createProgramArea(*parts_, dataSplitter_));
   dataSplitter_->addWidget(createWeekArea(*parts_, dataSplitter_));
+  connectKeywordDialog(*parts_);
   dataSplitter_->setStretchFactor(1, 1);
   dataLayout->addWidget(dataSplitter_);
   pages_->addTab(dataPage, QStringLiteral("データログ"));

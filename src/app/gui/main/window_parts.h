@@ -27,5 +27,7 @@ QWidget* createWeekArea(WindowParts& parts, QWidget* parent);
 QWidget* createScriptPage(WindowParts& parts, QWidget* parent);
 // The Setup action: the channel dialog of the current script (keywords/).
 void openChannelSetup(WindowParts& parts);
+// "キーワード編集" opens the keyword dialog (keywords/); after the areas.
+void connectKeywordDialog(WindowParts& parts);
 
 }  // namespace mirabo::gui
