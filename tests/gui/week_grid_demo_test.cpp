@@ -12,6 +12,7 @@
 #include "app/gui/bridge/run_controller.h"
 #include "app/gui/main/desktop_app.h"
 #include "app/gui/main/main_window.h"
+#include "app/gui/week/channel_tabs.h"
 #include "app/gui/week/week_area.h"
 #include "app/gui/week/week_grid.h"
 #include "app/gui/week/week_model.h"
