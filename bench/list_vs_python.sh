@@ -24,20 +24,7 @@ log=$HOME_DIR/Log/TVLog.dat
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# best NAME OUT COMMAND...: lowest user+system time of RUNS runs and the
-# wall time of that run, in seconds.
-best() {
-  local out=$1; shift
-  local best="" line
-  for _ in $(seq "$RUNS"); do
-    local t0=$EPOCHREALTIME
-    /usr/bin/time -o "$work/time" -f "%U %S" "$@" > "$out"
-    local t1=$EPOCHREALTIME
-    line="$(awk '{ printf "%.3f", $1 + $2 }' "$work/time") $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')"
-    best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF == 2' | sort -n | head -1)
-  done
-  echo "$best"
-}
+. bench/best_cpu.sh
 
 ours=$(best "$work/mirabo.tsv" "$cli" --home "$HOME_DIR" list)
 theirs=$(best "$work/python.tsv" $PY bench/list_log.py "$log")

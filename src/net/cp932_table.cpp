@@ -1,5 +1,7 @@
 #include "net/cp932_table.h"
 
+#include "common/cp932_decode.h"
+
 #include <unicode/ucnv.h>
 
 #include <array>
@@ -26,49 +28,6 @@ ConverterPtr open(const char* name) {
   return c;
 }
 
-// The single code point that `bytes` decode to, or 0 when they decode to
-// nothing, to several characters or to an error.
-char32_t decodeOne(UConverter* c, const char* bytes, int len) {
-  UChar out[4];
-  UErrorCode err = U_ZERO_ERROR;
-  ucnv_resetToUnicode(c);
-  int32_t n = ucnv_toUChars(c, out, 4, bytes, len, &err);
-  if (U_FAILURE(err) || n != 1 || out[0] == 0xFFFD) return 0;
-  return out[0];
-}
-
-// decodeOne for many sequences in one conversion: `seqs` holds them
-// `stride` bytes apart, each followed by a line feed, so a sequence the
-// converter rejects cannot take bytes of the next one with it. A result
-// counts only when exactly one character comes from the sequence's first
-// byte and nothing from its other bytes.
-std::vector<char32_t> decodeEach(UConverter* c, const std::string& seqs, std::size_t stride) {
-  const std::size_t count = seqs.size() / stride;
-  std::vector<char32_t> result(count, 0);
-  std::vector<int> outputs(count, 0);
-  std::vector<UChar> out(seqs.size() * 2 + 16);
-  std::vector<std::int32_t> offsets(out.size());
-  UErrorCode err = U_ZERO_ERROR;
-  ucnv_setToUCallBack(c, UCNV_TO_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &err);
-  ucnv_resetToUnicode(c);
-  UChar* target = out.data();
-  const char* source = seqs.data();
-  ucnv_toUnicode(c, &target, out.data() + out.size(), &source, seqs.data() + seqs.size(),
-                 offsets.data(), true, &err);
-  if (U_FAILURE(err)) return std::vector<char32_t>(count, 0);
-  for (std::ptrdiff_t i = 0; i < target - out.data(); ++i) {
-    if (offsets[i] < 0) continue;
-    const auto at = static_cast<std::size_t>(offsets[i]);
-    const std::size_t k = at / stride;
-    if (at % stride == stride - 1) continue;  // the line feed
-    outputs[k] += at % stride == 0 ? 1 : 2;   // a later byte spoils the sequence
-    result[k] = out[i];
-  }
-  for (std::size_t k = 0; k < count; ++k)
-    if (outputs[k] != 1 || result[k] == 0xFFFD) result[k] = 0;
-  return result;
-}
-
 constexpr bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 // NEC-selected IBM extensions duplicate the IBM extensions at 0xFA-0xFC;
 // Windows (and iconv) encode the shared characters with the latter.
@@ -76,23 +35,17 @@ constexpr bool isNecSelectedIbm(int lead) { return lead == 0xED || lead == 0xEE;
 
 using UnicodeTable = std::vector<std::uint16_t>;
 
-void fillDoubleBytes(UConverter* c, UnicodeTable& table, bool necSelected) {
-  std::string seqs;
-  for (int lead = 0x81; lead <= 0xFC; ++lead) {
-    if (!isLead(lead) || isNecSelectedIbm(lead) != necSelected) continue;
-    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+// Every double-byte code of the NEC-selected IBM rows or of the others,
+// in code order: the first (lowest) code for a character wins, as in
+// CP932's best-fit encoder.
+void fillDoubleBytes(const Cp932Decoding& d, UnicodeTable& table, bool necSelected) {
+  for (unsigned lead = Cp932Decoding::kFirstLead; lead <= Cp932Decoding::kLastLead; ++lead) {
+    if (!isLead(static_cast<int>(lead)) || isNecSelectedIbm(static_cast<int>(lead)) != necSelected) continue;
+    for (unsigned trail = Cp932Decoding::kFirstTrail; trail <= Cp932Decoding::kLastTrail; ++trail) {
       if (trail == 0x7F) continue;
-      seqs += {static_cast<char>(lead), static_cast<char>(trail), '\n'};
+      const char16_t cp = d.pair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+      if (cp != 0 && table[cp] == 0) table[cp] = static_cast<std::uint16_t>(lead << 8 | trail);
     }
-  }
-  const std::vector<char32_t> cps = decodeEach(c, seqs, 3);
-  for (std::size_t k = 0; k < cps.size(); ++k) {
-    // The first (lowest) code for a character wins, as in CP932's best-fit
-    // encoder.
-    const char32_t cp = cps[k];
-    if (cp != 0 && table[cp] == 0)
-      table[cp] = static_cast<std::uint16_t>(static_cast<unsigned char>(seqs[k * 3]) << 8 |
-                                             static_cast<unsigned char>(seqs[k * 3 + 1]));
   }
 }
 
@@ -108,18 +61,17 @@ constexpr Alias kJapaneseAliases[] = {
     {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x2014, 0x2015},
 };
 
+// The decoding table turned round: no converter call of its own.
 UnicodeTable buildUnicodeTable() {
   UnicodeTable table(0x10000, 0);
-  ConverterPtr c = open("windows-31j");
-  if (!c) return table;
+  const Cp932Decoding& d = Cp932Decoding::get();
   for (int b = 0x01; b <= 0xDF; ++b) {
     if (b >= 0x80 && b < 0xA1) continue;
-    const char one = static_cast<char>(b);
-    char32_t cp = decodeOne(c.get(), &one, 1);
+    const char16_t cp = d.single(static_cast<unsigned char>(b));
     if (cp != 0 && table[cp] == 0) table[cp] = static_cast<std::uint16_t>(b);
   }
-  fillDoubleBytes(c.get(), table, false);
-  fillDoubleBytes(c.get(), table, true);
+  fillDoubleBytes(d, table, false);
+  fillDoubleBytes(d, table, true);
   for (const Alias& a : kJapaneseAliases)
     if (table[a.from] == 0) table[a.from] = table[a.to];
   return table;
@@ -135,7 +87,7 @@ X0212Table buildX0212Table() {
   for (int row = 0; row < 94; ++row)
     for (int col = 0; col < 94; ++col)
       seqs += {'\x8F', static_cast<char>(0xA1 + row), static_cast<char>(0xA1 + col), '\n'};
-  const std::vector<char32_t> cps = decodeEach(c.get(), seqs, 4);
+  const std::vector<char32_t> cps = decodeEachAlone(c.get(), seqs, 4);
   for (std::size_t k = 0; k < cps.size(); ++k)
     if (cps[k] != 0 && cps[k] < 0x10000) table[k] = cp932FromUnicode(cps[k]);
   return table;

@@ -45,6 +45,29 @@ TEST(Encoding, RoundTripsAndEdges) {
   EXPECT_EQ(sjisPathToUtf8(sj("dir\\ソフト.pss")), "dir/ソフト.pss");
 }
 
+// CP932 to UTF-8 goes through a table for the common characters and
+// through the converter for the rest; both ways must give the converter's
+// text for every byte, every pair and the broken forms around them.
+TEST(Encoding, Cp932ToUtf8AgreesWithTheConverterEverywhere) {
+  auto converter = [](const std::string& s) { return convertFromSjis(s, "UTF-8"); };
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    ASSERT_EQ(sjisToUtf8(one), converter(one)) << "byte " << b;
+    ASSERT_EQ(sjisToUtf8("ab" + one + "c"), converter("ab" + one + "c")) << "byte " << b;
+  }
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    for (int trail = 0; trail < 0x100; ++trail) {
+      const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+      ASSERT_EQ(sjisToUtf8(pair), converter(pair)) << "pair " << lead << " " << trail;
+    }
+  }
+  const std::string mixed[] = {
+      sj("番組表 ｱｲｳ ①～ ソ\\表"), std::string("plain ASCII, long enough for whole words"),
+      sj("末尾") + "\x83", std::string("nul\0inside", 11), sj("全角") + "\x85\x40" + sj("後"),
+      std::string("\xFD\xFE\xFF\x80\xA0"), std::string()};
+  for (const std::string& s : mixed) EXPECT_EQ(sjisToUtf8(s), converter(s)) << s;
+}
+
 TEST(Collate, JapaneseOrderAndCase) {
   EXPECT_LT(compareLocale(sj("あ"), sj("い")), 0);
   EXPECT_LT(compareLocale("abc", "abd"), 0);

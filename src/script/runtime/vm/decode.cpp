@@ -35,10 +35,14 @@ class Decoder {
 
   std::vector<FastIns> run() const {
     std::vector<FastIns> out(m_.code.size());
+    // Which instructions load A from something other than A (runs put
+    // their own operands where the first instruction's were).
+    std::vector<bool> loadsA(out.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
       out[i] = single(m_.code[i]);
       out[i].single = out[i].op;
       out[i].condTable = conditionTable(out[i].cond);
+      loadsA[i] = isOp(out[i], FastOp::Load) && intoA(out[i]) && !usesA(out[i].y);
     }
     // Runs never reach the final instruction, which is never executed.
     for (std::size_t i = 0; i + 1 < out.size(); ++i) fuse(out, i, out.size() - 1 - i);
@@ -46,6 +50,9 @@ class Decoder {
     for (std::size_t i = out.size(); i-- > 0;) chain(out, i);
     // With every chain in place, where the jumps inside chains land.
     for (std::size_t i = 0; i < out.size(); ++i) markJumpChains(out, i);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out[i].op == FastOp::AppendInPlace) out[i].target = nextLoadOfA(out, loadsA, i);
+    }
     return out;
   }
 
@@ -364,6 +371,35 @@ class Decoder {
       f.jumpChains = lands(t, i + 2, FastOp::ReturnValue);
       f.returnKeepsA = f.jumpChains && sameSlot(f.x, d[static_cast<std::size_t>(t)].y);
     }
+  }
+
+  // Where the loop, going on after the append run at i, next loads A
+  // without reading it first: the walk passes only entries that leave A
+  // alone (NOP, BRK, JMP, INC/DEC/CLR of a slot not addressed through A).
+  // -1 when it meets anything else, comes back to i or walks too far.
+  std::int32_t nextLoadOfA(const std::vector<FastIns>& d, const std::vector<bool>& loadsA,
+                           std::size_t i) const {
+    constexpr int kLongestWalk = 8;
+    std::size_t k = i + d[i].length;
+    for (int walked = 0; walked < kLongestWalk && k + 1 < d.size() && k != i; ++walked) {
+      const FastIns& e = d[k];
+      switch (e.op) {
+        case FastOp::Nop:
+        case FastOp::Brk: ++k; continue;
+        case FastOp::Jmp:
+          if (e.target < 0) return -1;
+          k = static_cast<std::size_t>(e.target);
+          continue;
+        case FastOp::Inc:
+        case FastOp::Dec:
+        case FastOp::Clear:
+          if (e.x.kind != RefKind::Slot || usesA(e.x)) return -1;
+          ++k;
+          continue;
+        default: return loadsA[k] ? static_cast<std::int32_t>(k) : -1;
+      }
+    }
+    return -1;
   }
 
   TMachine& m_;

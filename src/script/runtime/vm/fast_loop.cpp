@@ -118,12 +118,24 @@ class FastLoop {
     measureStack();
     handedBack_ = false;
   }
-  MIRABO_INLINE void handBack() {
+  MIRABO_INLINE void handBack(bool keepStaleA = false) {
+    if (!keepStaleA) settleA();
     m_.PC = pc_;
     m_.SP = sp_;
     m_.CCR = ccr_;
     m_.trap_ = trap_;
     handedBack_ = true;
+  }
+  // After an append whose value the next statement overwrites, A is owed
+  // the text of slot staleA_ until the entry staleUntil_ loads A (see
+  // appendInPlace); whatever else looks at A first gets it settled.
+  std::int64_t staleA_ = -1;
+  std::int32_t staleUntil_ = -1;
+  MIRABO_INLINE void settleA() {
+    if (staleA_ < 0) return;
+    copyValue(m_.A, stack_[staleA_]);
+    staleA_ = -1;
+    staleUntil_ = -1;
   }
   // The loop's end: the state goes back to the machine.
   MIRABO_INLINE void leave() {
@@ -441,6 +453,7 @@ MIRABO_INLINE std::int32_t FastLoop::oneOperand(FastOp op, const FastIns& d) {
   if (d.x.kind == RefKind::Slot) {
     const std::int64_t a = address(d.x);
     if (!inStack(a)) [[unlikely]] return kGeneral;
+    if (a == staleA_) [[unlikely]] settleA();
     t = &stack_[a];
   } else {
     t = whole(d.x);
@@ -482,7 +495,8 @@ MIRABO_INLINE std::int32_t FastLoop::compareRun(const FastIns& d, std::int32_t i
 }
 
 // LDD A,s; ADD A,y; STD A,s: the sum is built in s itself, then copied
-// to A once.
+// to A once, or not at all when the loop loads A again before anything
+// reads it (A is settled from s if something looks at it first).
 MIRABO_INLINE std::int32_t FastLoop::appendInPlace(const FastIns& d, std::int32_t i) {
   TMachine& m = m_;
   const std::int64_t at = address(d.x);
@@ -499,7 +513,12 @@ MIRABO_INLINE std::int32_t FastLoop::appendInPlace(const FastIns& d, std::int32_
   std::uint16_t flags;  // a local: the loop's own state never escapes it
   applyTwoOperand<Op::ADD>(s, *b, flags);
   ccr_ = flags;
-  copyValue(m.A, s);
+  if (d.target >= 0) {
+    staleA_ = at;
+    staleUntil_ = d.target;
+  } else {
+    copyValue(m.A, s);
+  }
   pc_ = i + 3;
   return 3;
 }
@@ -765,14 +784,23 @@ MIRABO_INLINE bool FastLoop::finish(std::int32_t done, std::int32_t i, const Ins
     takeState();
     if (!goOn) return false;
   }
+  // The entry an append's value waited for has loaded A over it.
+  if (i == staleUntil_) [[unlikely]] {
+    staleA_ = -1;
+    staleUntil_ = -1;
+  }
   std::int32_t last = i + done - 1;
   if (jumpedLast_ >= 0) {
     last = jumpedLast_;
     jumpedLast_ = -1;
   }
   if ((trap_ -= done) <= 0) {
-    handBack();
-    const bool goOn = m.trapped();
+    // While A is owed a text, a trap that would not call the host keeps
+    // the debt and leaves the events for the next one: nothing looks at
+    // A in between, and a long text is not copied a thousand times.
+    const bool quiet = staleA_ >= 0 && !m.eventsDue();
+    handBack(quiet);
+    const bool goOn = m.trapped(quiet);
     takeState();
     if (!goOn) return false;
   }

@@ -121,9 +121,13 @@ void TMachine::pollEvents() {
   }
 }
 
-bool TMachine::trapped() {
+bool TMachine::eventsDue() const {
+  return steadyMicros() - lastEventsMicros_ >= static_cast<std::int64_t>(eventPeriodMicros);
+}
+
+bool TMachine::trapped(bool quiet) {
   trap_ = static_cast<std::int32_t>(std::clamp<std::uint32_t>(eventInterval, 1, 1u << 30));
-  pollEvents();
+  if (!quiet) pollEvents();
   return state_ == rsRun || state_ == rsStep;
 }
 

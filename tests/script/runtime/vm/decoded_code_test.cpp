@@ -139,7 +139,7 @@ class ShapedCode {
   void snippet(std::vector<Instruction>& out) {
     const OperandPick s = source(), t = source(), d = slot();
     const Op arith = pick(2) ? Op::ADD : Op::SUB;
-    switch (pick(24)) {
+    switch (pick(25)) {
       case 0:  // a condition: [LDD;] CMP; LDZ; TST; JCC
         if (pick(2)) out.push_back(ins(Op::LDD, kA, s.mode, s.arg));
         out.push_back(ins(Op::CMP, kA, t.mode, t.arg, step()));
@@ -222,6 +222,21 @@ class ShapedCode {
       case 22:
         recursiveFunction(out);
         break;
+      case 23: {  // a loop's turn: s := s + t; then the step (INC, perhaps of s) and the jump back to the test
+        const std::int32_t top = static_cast<std::int32_t>(out.size());
+        out.push_back(ins(Op::LDD, kA, s.mode, s.arg));
+        out.push_back(ins(Op::CMP, kA, modeByte(kModeRegDisp, kRegFPP), 1));
+        out.push_back(ins(Op::JCC, kGT, 0, target()));
+        if (pick(3) == 0) out.push_back(ins(Op::BRK, 0x10, 0, between(1, 6)));
+        out.push_back(ins(Op::LDD, kA, d.mode, d.arg));
+        out.push_back(ins(Op::ADD, kA, t.mode, t.arg));
+        out.push_back(ins(Op::STD, kA, d.mode, d.arg));
+        const OperandPick counted = pick(4) == 0 ? d : slot();
+        out.push_back(ins(Op::INC, counted.mode, 0, counted.arg));
+        if (pick(2)) out.push_back(ins(Op::INC, modeByte(kModeRegDisp, kRegFPP), 0, 0));
+        out.push_back(ins(Op::JMP, 0, 0, pick(4) ? top : target()));
+        break;
+      }
       case 21:  // result := f(x) op g(y), then the function's exit
         call(out);
         out.push_back(ins(Op::PUSH, kA, 0, 0));
@@ -365,10 +380,14 @@ class Side {
 TEST(DecodedCode, AgreesWithTheGeneralInterpreterOnShapedRandomPrograms) {
   ShapedCode gen(20261212);
   std::set<FastOp> seen;
+  int appendsLeavingA = 0;  // appends that found A loaded again before any read
   for (int program = 0; program < 2500; ++program) {
     const Trial s = randomTrial(gen);
     Side fast(s, true), general(s, false);
-    for (const FastIns& f : decodeCode(fast.machine())) seen.insert(f.op);
+    for (const FastIns& f : decodeCode(fast.machine())) {
+      seen.insert(f.op);
+      if (f.op == FastOp::AppendInPlace && f.target >= 0) ++appendsLeavingA;
+    }
     for (int mode : s.modes) {
       const std::optional<std::string> fastError = fast.run(mode);
       const std::optional<std::string> generalError = general.run(mode);
@@ -383,6 +402,7 @@ TEST(DecodedCode, AgreesWithTheGeneralInterpreterOnShapedRandomPrograms) {
   for (int op = 0; op <= static_cast<int>(FastOp::CombineReturn); ++op) {
     EXPECT_TRUE(seen.count(static_cast<FastOp>(op))) << "handler " << op << " never decoded";
   }
+  EXPECT_GT(appendsLeavingA, 20);
 }
 
 // The decoded form follows changes to the code between runs.
