@@ -60,8 +60,6 @@ Cp932Decoding::Cp932Decoding() {
   for (unsigned b = 0; b < 256; ++b) seqs += {static_cast<char>(b), '\n'};
   const std::vector<char32_t> singles = decodeEachAlone(c.get(), seqs, 2);
   for (unsigned b = 0; b < 256; ++b) single_[b] = b == '\n' ? u'\n' : bmp(singles[b]);
-  asciiIdentity_ = true;
-  for (unsigned b = 1; b < 0x80; ++b) asciiIdentity_ = asciiIdentity_ && single_[b] == b;
   seqs.clear();
   for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead)
     for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail)

@@ -35,9 +35,6 @@ class Cp932Decoding {
     return pairs_[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
   }
 
-  // True when bytes 0x01-0x7F decode to themselves (ASCII copies as is).
-  bool asciiIdentity() const { return asciiIdentity_; }
-
   // The table (thread-safe, built on the first call).
   static const Cp932Decoding& get();
 
@@ -47,7 +44,6 @@ class Cp932Decoding {
   Cp932Decoding();
   char16_t single_[256] = {};
   char16_t pairs_[kLeads * kTrails] = {};
-  bool asciiIdentity_ = false;
 };
 
 }  // namespace mirabo

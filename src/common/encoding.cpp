@@ -98,17 +98,6 @@ std::string fromUtf16(std::u16string_view text, const char* charset) {
 
 constexpr const char* kSjis = "windows-31j";
 
-// Bytes below 0x80 from `from` on, eight at a time where it can.
-std::size_t asciiEnd(std::string_view s, std::size_t from) {
-  std::size_t k = from;
-  for (std::uint64_t word; k + 8 <= s.size(); k += 8) {
-    std::memcpy(&word, s.data() + k, 8);
-    if (word & 0x8080808080808080ULL) break;
-  }
-  while (k < s.size() && static_cast<unsigned char>(s[k]) < 0x80) ++k;
-  return k;
-}
-
 char* putUtf8(char* o, char16_t cp) {
   if (cp < 0x80) {
     *o++ = static_cast<char>(cp);
@@ -125,28 +114,25 @@ char* putUtf8(char* o, char16_t cp) {
 
 // CP932 to UTF-8 through the decoding table: false (and `out` unusable)
 // at a byte or pair the table does not know, which the converter decides.
+// (Even ASCII goes through the table: the converter swaps a few control
+// codes.)
 bool sjisToUtf8ByTable(std::string_view s, std::string& out) {
   const Cp932Decoding& t = Cp932Decoding::get();
-  if (!t.asciiIdentity()) return false;
   out.resize(s.size() * 3);  // one byte becomes at most three
   char* o = out.data();
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::size_t ascii = asciiEnd(s, i);
-    if (std::memchr(s.data() + i, 0, ascii - i) != nullptr) return false;  // NUL: the converter's
-    std::memcpy(o, s.data() + i, ascii - i);
-    o += ascii - i;
-    i = ascii;
-    if (i == s.size()) break;
-    const auto c = static_cast<unsigned char>(s[i]);
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* const end = p + s.size();
+  while (p != end) {
+    const unsigned char c = *p;
     char16_t cp;
-    if (isLeadByte(c)) {
-      if (i + 1 == s.size()) return false;
-      cp = t.pair(c, static_cast<unsigned char>(s[i + 1]));
-      i += 2;
-    } else {
+    if (!isLeadByte(c)) {
       cp = t.single(c);
-      ++i;
+      ++p;
+    } else if (end - p >= 2) {
+      cp = t.pair(c, p[1]);
+      p += 2;
+    } else {
+      return false;
     }
     if (cp == 0) return false;
     o = putUtf8(o, cp);
@@ -160,9 +146,6 @@ bool sjisToUtf8ByTable(std::string_view s, std::string& out) {
 std::u16string sjisToUtf16(std::string_view sjis) { return toUtf16(sjis, kSjis); }
 std::string utf16ToSjis(std::u16string_view utf16) { return fromUtf16(utf16, kSjis); }
 std::string sjisToUtf8(std::string_view sjis) {
-  if (asciiEnd(sjis, 0) == sjis.size() && std::memchr(sjis.data(), 0, sjis.size()) == nullptr &&
-      Cp932Decoding::get().asciiIdentity())
-    return std::string(sjis);
   std::string out;
   if (sjisToUtf8ByTable(sjis, out)) return out;
   return fromUtf16(toUtf16(sjis, kSjis), "UTF-8");

@@ -49,6 +49,9 @@ TEST(Xmltv, EpisodeNumbersAndIds) {
   EXPECT_EQ(id, xmltvChannelId(7, sj("テレビ東西")));
   EXPECT_NE(id, xmltvChannelId(8, sj("テレビ東西")));
   EXPECT_NE(id.find(".mirabo"), std::string::npos);
+  // The number, then the name's FNV-1a hash in eight hex digits.
+  EXPECT_EQ(xmltvChannelId(-3, ""), "ch-3-811c9dc5.mirabo");
+  EXPECT_EQ(xmltvChannelId(2147483647, "a"), "ch2147483647-e40c292c.mirabo");
 }
 
 TEST(Xmltv, TimesCarryTheLocalOffset) {

@@ -1,6 +1,7 @@
 #include "app/core/xmltv.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -13,27 +14,37 @@
 namespace mirabo::app {
 namespace {
 
+// `utf8` appended with the XML specials as entities; control characters
+// other than TAB, LF and CR, which XML does not allow, become spaces. Runs
+// of plain bytes go in whole.
+void appendXmlEscaped(std::string& out, std::string_view utf8) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const char* entity;
+    switch (c) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '"': entity = "&quot;"; break;
+      default:
+        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') continue;
+        entity = " ";
+    }
+    out.append(utf8, from, i - from);
+    out += entity;
+    from = i + 1;
+  }
+  out.append(utf8, from, std::string_view::npos);
+}
+
 std::string xmlEscape(const std::string& utf8) {
   std::string out;
-  out.reserve(utf8.size());
-  for (char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        // Control characters other than TAB/LF/CR are not allowed in XML.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-          out += ' ';
-        } else {
-          out += c;
-        }
-    }
-  }
+  appendXmlEscaped(out, utf8);
   return out;
 }
 
+void appendText(std::string& out, const std::string& sjis) { appendXmlEscaped(out, sjisToUtf8(sjis)); }
 std::string text(const std::string& sjis) { return xmlEscape(sjisToUtf8(sjis)); }
 
 std::uint32_t fnv1a(const std::string& s) {
@@ -68,7 +79,11 @@ void element(std::string& out, const char* name, const std::string& sjis, bool l
   out += "    <";
   out += name;
   if (lang) out += " lang=\"ja\"";
-  out += ">" + text(sjis) + "</" + name + ">\n";
+  out += '>';
+  appendText(out, sjis);
+  out += "</";
+  out += name;
+  out += ">\n";
 }
 
 void writeChannels(std::string& out, const XmltvInput& in) {
@@ -87,7 +102,9 @@ void writeProgramme(std::string& out, const TDataInfo& p, bool rerun) {
   out += "  <programme start=\"" + xmltvTime(p.Start) + "\"";
   if (p.End > p.Start) out += " stop=\"" + xmltvTime(p.End) + "\"";
   out += " channel=\"" + xmltvChannelId(p.ChannelNo, p.Channel) + "\">\n";
-  out += "    <title lang=\"ja\">" + text(p.Title) + "</title>\n";
+  out += "    <title lang=\"ja\">";
+  appendText(out, p.Title);
+  out += "</title>\n";
   element(out, "sub-title", p.Subtitle, true);
   element(out, "desc", p.Description, true);
   element(out, "category", p.Genre, true);
@@ -106,10 +123,16 @@ void writeProgramme(std::string& out, const TDataInfo& p, bool rerun) {
 
 }  // namespace
 
+// "ch%d-%08x.mirabo" without the formatter: it is made twice for every
+// programme.
 std::string xmltvChannelId(std::int32_t channelNo, const std::string& sjisName) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "ch%d-%08x.mirabo", channelNo, fnv1a(sjisName));
-  return buf;
+  char buf[48] = "ch";
+  char* p = std::to_chars(buf + 2, buf + 16, channelNo).ptr;
+  *p++ = '-';
+  const std::uint32_t h = fnv1a(sjisName);
+  for (int shift = 28; shift >= 0; shift -= 4) *p++ = "0123456789abcdef"[h >> shift & 15];
+  static constexpr std::string_view kSuffix = ".mirabo";
+  return std::string(buf, p).append(kSuffix);
 }
 
 std::string xmltvTime(std::uint32_t wall) {
