@@ -373,6 +373,9 @@ class Decoder {
     }
   }
 
+  // AppendInPlace keeps in `target` the entry at which the loop next loads
+  // A, so the run need not copy the grown text into A (-1: something may
+  // read A first).
   // Where the loop, going on after the append run at i, next loads A
   // without reading it first: the walk passes only entries that leave A
   // alone (NOP, BRK, JMP, INC/DEC/CLR of a slot not addressed through A).

@@ -83,7 +83,7 @@ struct FastIns {
   FastRef x;                        // register or destination operand
   FastRef y;                        // source operand
   FastRef z;                        // runs: a further operand
-  std::int32_t target = 0;          // jump target, BRK line, SAVE count; AppendInPlace: see below
+  std::int32_t target = 0;          // jump target, BRK line, SAVE count
   FastOp op = FastOp::General;      // the handler, possibly a run
   FastOp single = FastOp::General;  // the handler for this instruction alone
   std::uint8_t length = 1;          // instructions `op` covers
@@ -98,10 +98,6 @@ struct FastIns {
   // goes on with (a CallWithArgument, a ReturnValue), not on itself.
   bool jumpChains = false;
 };
-// AppendInPlace's `target`: the entry at which the loop next loads A
-// (reached through instructions that leave A alone), so the run need not
-// copy the grown text into A; -1 when something may read A first.
-
 // condTable value of the conditions that test LNK rather than the flags.
 inline constexpr std::uint8_t kCondOnLink = 0x80;
 

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "script/runtime/vm/decoded_code.h"
+#include "script/runtime/vm/event_clock.h"
 #include "script/runtime/vm/machine.h"
 #include "script/runtime/vm/operand_access.h"
 #include "script/runtime/vm/two_operand.h"
@@ -118,8 +119,8 @@ class FastLoop {
     measureStack();
     handedBack_ = false;
   }
-  MIRABO_INLINE void handBack(bool keepStaleA = false) {
-    if (!keepStaleA) settleA();
+  MIRABO_INLINE void handBack() {
+    settleA();
     m_.PC = pc_;
     m_.SP = sp_;
     m_.CCR = ccr_;
@@ -136,6 +137,10 @@ class FastLoop {
     copyValue(m_.A, stack_[staleA_]);
     staleA_ = -1;
     staleUntil_ = -1;
+  }
+  // Whether the machine's next trap would call the host's events.
+  MIRABO_INLINE bool eventsDue() const {
+    return steadyMicros() - m_.lastEventsMicros_ >= static_cast<std::int64_t>(m_.eventPeriodMicros);
   }
   // The loop's end: the state goes back to the machine.
   MIRABO_INLINE void leave() {
@@ -795,14 +800,19 @@ MIRABO_INLINE bool FastLoop::finish(std::int32_t done, std::int32_t i, const Ins
     jumpedLast_ = -1;
   }
   if ((trap_ -= done) <= 0) {
-    // While A is owed a text, a trap that would not call the host keeps
-    // the debt and leaves the events for the next one: nothing looks at
-    // A in between, and a long text is not copied a thousand times.
-    const bool quiet = staleA_ >= 0 && !m.eventsDue();
-    handBack(quiet);
-    const bool goOn = m.trapped(quiet);
-    takeState();
-    if (!goOn) return false;
+    if (staleA_ >= 0 && !eventsDue()) {
+      // What trapped() does when the host's events are not due, without
+      // handing the state back: A stays owed its text (nothing looks at
+      // it before the next load), and a long text is not copied at every
+      // trap.
+      trap_ = static_cast<std::int32_t>(std::clamp<std::uint32_t>(m.eventInterval, 1, 1u << 30));
+      if (m.state_ != rsRun && m.state_ != rsStep) return false;
+    } else {
+      handBack();
+      const bool goOn = m.trapped();
+      takeState();
+      if (!goOn) return false;
+    }
   }
   if (pc_ == last) {
     m.selfJump_ = true;

@@ -3,33 +3,13 @@
 
 #include "script/runtime/vm/machine.h"
 
+#include "script/runtime/vm/event_clock.h"
 #include "script/runtime/vm/stop_poll.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <ctime>
 
 namespace mirabo::script {
-
-namespace {
-
-// The clock that paces the host's events. The coarse monotonic clock
-// (a few milliseconds' resolution, plenty for a 10 ms period) is read in a
-// fraction of the fine one's time, and the loop reads it every thousand
-// instructions or so.
-std::int64_t steadyMicros() {
-#if defined(CLOCK_MONOTONIC_COARSE)
-  timespec ts{};
-  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0) {
-    return std::int64_t{ts.tv_sec} * 1'000'000 + ts.tv_nsec / 1'000;
-  }
-#endif
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 TMachine::TMachine() : host(&nullHost_) {
   resetCode();
@@ -121,13 +101,9 @@ void TMachine::pollEvents() {
   }
 }
 
-bool TMachine::eventsDue() const {
-  return steadyMicros() - lastEventsMicros_ >= static_cast<std::int64_t>(eventPeriodMicros);
-}
-
-bool TMachine::trapped(bool quiet) {
+bool TMachine::trapped() {
   trap_ = static_cast<std::int32_t>(std::clamp<std::uint32_t>(eventInterval, 1, 1u << 30));
-  if (!quiet) pollEvents();
+  pollEvents();
   return state_ == rsRun || state_ == rsStep;
 }
 

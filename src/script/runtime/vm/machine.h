@@ -229,11 +229,7 @@ class TMachine {
   void startLoop();
   bool execute(const Instruction& ins, std::int32_t i);  // false: leave the loop
   void ensureDecoded();
-  // The slow path of the fetch counter; false ends the loop. `quiet`
-  // leaves the host's events for the next time (see eventsDue).
-  bool trapped(bool quiet = false);
-  // Whether the host's events are due at this trap.
-  bool eventsDue() const;
+  bool trapped();  // the slow path of the fetch counter; false ends the loop
   void runBuiltin(Family f, const Instruction& ins);
   void execLoadSystem(const Instruction& ins);
   void execLoadConstant(const Instruction& ins);
