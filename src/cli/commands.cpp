@@ -243,8 +243,9 @@ int cmdList(const Options& o, Session& s, std::ostream& out, std::ostream& err) 
 int cmdExport(const Options& o, Session& s, std::ostream& out, std::ostream& err) {
   s.engine->loadData();
   TDataList& store = s.engine->store();
+  const app::XmltvOptions options{MIRABO_VERSION, &listingZone()};
   if (o.output.empty()) {
-    app::writeStoreXmltv(store, MIRABO_VERSION, [&out](std::string_view piece) {
+    app::writeStoreXmltv(store, options, [&out](std::string_view piece) {
       out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
       return static_cast<bool>(out);
     });
@@ -252,7 +253,7 @@ int cmdExport(const Options& o, Session& s, std::ostream& out, std::ostream& err
     return outputEnded(out, err);
   }
   AtomicFileWriter file(o.output);
-  app::writeStoreXmltv(store, MIRABO_VERSION, [&file](std::string_view piece) {
+  app::writeStoreXmltv(store, options, [&file](std::string_view piece) {
     file.write(piece);
     return true;
   });

@@ -1,5 +1,7 @@
 #include "common/datetime.h"
 
+#include "common/zone.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -53,12 +55,10 @@ std::int64_t wallSeconds(int year, int month, int day, int hour, int minute, int
   return daysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
 }
 
+// Program times are the listings' wall-clock times, so "now" is too: past
+// programs and "today" follow the listings whatever zone the machine is in.
 std::uint32_t SystemClock::nowSeconds() const {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return static_cast<std::uint32_t>(
-      wallSeconds(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec));
+  return listingZone().wallAt(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 namespace {

@@ -43,7 +43,7 @@ class Clock {
   virtual std::uint32_t nowSeconds() const = 0;
 };
 
-// The machine's local time.
+// The machine's clock, read in listingZone() (common/zone.h), not its own zone.
 class SystemClock final : public Clock {
  public:
   std::uint32_t nowSeconds() const override;

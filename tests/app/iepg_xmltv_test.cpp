@@ -54,13 +54,24 @@ TEST(Xmltv, EpisodeNumbersAndIds) {
   EXPECT_EQ(xmltvChannelId(2147483647, "a"), "ch2147483647-e40c292c.mirabo");
 }
 
-TEST(Xmltv, TimesCarryTheLocalOffset) {
-  ::setenv("TZ", "Asia/Tokyo", 1);
-  ::tzset();
-  EXPECT_EQ(xmltvTime(at(2006, 1, 5, 23, 30)), "20060105233000 +0900");
-  ::setenv("TZ", "UTC", 1);
-  ::tzset();
-  EXPECT_EQ(xmltvTime(at(2006, 1, 5, 23, 30)), "20060105233000 +0000");
+// Times carry the listings' zone: the machine's own zone never shows.
+TEST(Xmltv, TimesCarryTheListingZonesOffset) {
+  struct Case {
+    const char* zone;
+    std::uint32_t wall;
+    const char* text;
+  } cases[] = {
+      {"Asia/Tokyo", at(2006, 1, 5, 23, 30), "20060105233000 +0900"},
+      {"America/New_York", at(2006, 1, 5, 23, 30), "20060105233000 -0500"},
+      {"America/New_York", at(2006, 7, 5, 3, 5), "20060705030500 -0400"},
+      {"Asia/Kolkata", at(2006, 7, 5, 3, 5), "20060705030500 +0530"},
+  };
+  for (const char* machine : {"UTC", "Asia/Tokyo"}) {
+    ::setenv("TZ", machine, 1);
+    ::tzset();
+    for (const Case& c : cases)
+      EXPECT_EQ(xmltvTime(c.wall, *ListingZone::find(c.zone)), c.text) << machine;
+  }
   ::unsetenv("TZ");
   ::tzset();
 }
@@ -71,7 +82,7 @@ TEST(Xmltv, DocumentShapeAndValidation) {
   b.End = a.End + 86400 * 7;
   b.Description.clear();
   b.Title = sj("A & B <特集>");
-  XmltvInput in{{&a, &b}, [](std::size_t i) { return i == 1; }, "0.1.0"};
+  XmltvInput in{{&a, &b}, [](std::size_t i) { return i == 1; }, {"0.1.0"}};
   const std::string doc = exportXmltv(in);
   EXPECT_NE(doc.find("<tv generator-info-name=\"mirabo/0.1.0\">"), std::string::npos);
   EXPECT_NE(doc.find("<episode-num system=\"xmltv_ns\">. 4 .</episode-num>"), std::string::npos);

@@ -5,6 +5,7 @@
 
 #include "common/encoding.h"
 #include "common/jtext.h"
+#include "common/zone.h"
 #include "script/compiler/compile_error.h"
 
 namespace mirabo::app {
@@ -32,6 +33,9 @@ std::string setNameOf(const std::string& name) {
 
 Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
     : folders_(std::move(folders)), settings_(settings), host_(host) {
+  // Program times are the listings' wall-clock times; "now" is read in
+  // their zone, not in the machine's.
+  if (!setListingZone(settings_.timeZone)) setListingZone(kDefaultListingZone);
   store_.SetMessageSink([this](const std::string& text) {
     host_.messageBox(text, "Mirabo", script::MessageButtons::Ok);
   });

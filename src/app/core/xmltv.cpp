@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <map>
 
 #include "common/datetime.h"
@@ -56,24 +55,6 @@ std::uint32_t fnv1a(const std::string& s) {
   return h;
 }
 
-// Seconds east of UTC for a local wall-clock time.
-long utcOffsetAt(std::uint32_t wall) {
-  const std::int64_t days = wall / kSecondsPerDay;
-  const CivilDate d = civilFromDays(days);
-  const std::int64_t rest = wall % kSecondsPerDay;
-  std::tm tm{};
-  tm.tm_year = d.year - 1900;
-  tm.tm_mon = d.month - 1;
-  tm.tm_mday = d.day;
-  tm.tm_hour = static_cast<int>(rest / 3600);
-  tm.tm_min = static_cast<int>(rest % 3600 / 60);
-  tm.tm_sec = static_cast<int>(rest % 60);
-  tm.tm_isdst = -1;
-  const std::time_t utc = std::mktime(&tm);
-  if (utc == static_cast<std::time_t>(-1)) return 0;
-  return static_cast<long>(static_cast<std::int64_t>(wall) - static_cast<std::int64_t>(utc));
-}
-
 void element(std::string& out, const char* name, const std::string& sjis, bool lang) {
   if (sjis.empty()) return;
   out += "    <";
@@ -98,9 +79,9 @@ void writeChannels(std::string& out, const XmltvInput& in) {
   }
 }
 
-void writeProgramme(std::string& out, const TDataInfo& p, bool rerun) {
-  out += "  <programme start=\"" + xmltvTime(p.Start) + "\"";
-  if (p.End > p.Start) out += " stop=\"" + xmltvTime(p.End) + "\"";
+void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, const ListingZone& zone) {
+  out += "  <programme start=\"" + xmltvTime(p.Start, zone) + "\"";
+  if (p.End > p.Start) out += " stop=\"" + xmltvTime(p.End, zone) + "\"";
   out += " channel=\"" + xmltvChannelId(p.ChannelNo, p.Channel) + "\">\n";
   out += "    <title lang=\"ja\">";
   appendText(out, p.Title);
@@ -135,10 +116,10 @@ std::string xmltvChannelId(std::int32_t channelNo, const std::string& sjisName) 
   return std::string(buf, p).append(kSuffix);
 }
 
-std::string xmltvTime(std::uint32_t wall) {
+std::string xmltvTime(std::uint32_t wall, const ListingZone& zone) {
   const CivilDate d = civilFromDays(wall / kSecondsPerDay);
   const std::int64_t rest = wall % kSecondsPerDay;
-  const long off = utcOffsetAt(wall);
+  const long off = zone.offsetAtWall(wall);
   const long aoff = off < 0 ? -off : off;
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d %c%02ld%02ld", d.year, d.month, d.day,
@@ -183,13 +164,14 @@ int titleEpisode(const std::string& t) {
 bool writeXmltv(const XmltvInput& in, const XmltvSink& sink) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n";
-  out += "<tv generator-info-name=\"mirabo/" + xmlEscape(in.version) + "\">\n";
+  out += "<tv generator-info-name=\"mirabo/" + xmlEscape(in.options.version) + "\">\n";
+  const ListingZone& zone = in.options.zone ? *in.options.zone : listingZone();
   writeChannels(out, in);
   if (!sink(out)) return false;
   constexpr std::size_t kPiece = 64 * 1024;
   out.clear();
   for (std::size_t i = 0; i < in.programs.size(); ++i) {
-    writeProgramme(out, *in.programs[i], in.isRerun && in.isRerun(i));
+    writeProgramme(out, *in.programs[i], in.isRerun && in.isRerun(i), zone);
     if (out.size() >= kPiece) {
       if (!sink(out)) return false;
       out.clear();
@@ -210,24 +192,24 @@ std::string exportXmltv(const XmltvInput& in) {
 
 namespace {
 
-XmltvInput storeInput(TDataList& store, const std::string& version) {
+XmltvInput storeInput(TDataList& store, const XmltvOptions& options) {
   store.SortDefault();
   XmltvInput in;
   in.programs.reserve(static_cast<std::size_t>(store.Count()));
   for (int i = 0; i < store.Count(); ++i) in.programs.push_back(&store.Record(i));
   in.isRerun = [&store](std::size_t i) { return store.HasEarlierAiring(static_cast<int>(i)); };
-  in.version = version;
+  in.options = options;
   return in;
 }
 
 }  // namespace
 
-std::string exportStoreXmltv(TDataList& store, const std::string& version) {
-  return exportXmltv(storeInput(store, version));
+std::string exportStoreXmltv(TDataList& store, const XmltvOptions& options) {
+  return exportXmltv(storeInput(store, options));
 }
 
-bool writeStoreXmltv(TDataList& store, const std::string& version, const XmltvSink& sink) {
-  return writeXmltv(storeInput(store, version), sink);
+bool writeStoreXmltv(TDataList& store, const XmltvOptions& options, const XmltvSink& sink) {
+  return writeXmltv(storeInput(store, options), sink);
 }
 
 }  // namespace mirabo::app

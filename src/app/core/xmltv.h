@@ -7,16 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include "common/zone.h"
 #include "store/data_info.h"
 #include "store/data_list.h"
 
 namespace mirabo::app {
 
+// What shapes a document besides the programs.
+struct XmltvOptions {
+  std::string version;                  // for generator-info-name
+  const ListingZone* zone = nullptr;    // the programs' zone; nullptr: listingZone()
+};
+
 struct XmltvInput {
   std::vector<const TDataInfo*> programs;  // in the order to write them
   // True when an earlier airing of programs[i] exists (a rerun).
   std::function<bool(std::size_t)> isRerun;
-  std::string version;  // for generator-info-name
+  XmltvOptions options;
 };
 
 // Receives the document piece by piece; false stops the writing (the
@@ -29,15 +36,15 @@ std::string exportXmltv(const XmltvInput& in);
 bool writeXmltv(const XmltvInput& in, const XmltvSink& sink);
 
 // The whole store in its default order (the store is sorted so).
-std::string exportStoreXmltv(TDataList& store, const std::string& version);
-bool writeStoreXmltv(TDataList& store, const std::string& version, const XmltvSink& sink);
+std::string exportStoreXmltv(TDataList& store, const XmltvOptions& options);
+bool writeStoreXmltv(TDataList& store, const XmltvOptions& options, const XmltvSink& sink);
 
 // The stable channel id: channel number, a short hash of the name, ".mirabo".
 std::string xmltvChannelId(std::int32_t channelNo, const std::string& sjisName);
 
-// "YYYYMMDDhhmmss +hhmm" for a local wall-clock time, with the machine's
-// UTC offset at that moment.
-std::string xmltvTime(std::uint32_t wallSeconds);
+// "YYYYMMDDhhmmss +hhmm" for a wall-clock time of `zone`, with the zone's
+// UTC offset at that moment (never the machine's).
+std::string xmltvTime(std::uint32_t wallSeconds, const ListingZone& zone);
 
 // The episode number in a title ("#5", "＃12"), or -1.
 int titleEpisode(const std::string& sjisTitle);
