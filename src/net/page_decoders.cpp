@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "net/arib_marks.h"
 #include "net/cp932_table.h"
 
 namespace mirabo::net {
@@ -11,8 +12,9 @@ namespace {
 constexpr unsigned char kEsc = 0x1B;
 
 // Appends to a string through a raw pointer: the decoders know an upper
-// bound of their output (never longer than their input), so the string is
-// sized once and cut to length at the end.
+// bound of their output (never longer than their input, but for a mark in
+// brackets, which makes its own room), so the string is sized once and cut to
+// length at the end.
 class Sink {
  public:
   Sink(std::string& out, std::size_t maxAdded) : out_(out) {
@@ -28,6 +30,16 @@ class Sink {
   void put(const char* bytes, std::size_t n) {
     std::memcpy(p_, bytes, n);
     p_ += n;
+  }
+  // Writes `text` in place of `consumed` input bytes, making room when it is
+  // the longer (the room reserved is one output byte per input byte).
+  void replace(std::string_view text, std::size_t consumed) {
+    if (text.size() > consumed) {
+      const std::size_t at = static_cast<std::size_t>(p_ - out_.data());
+      out_.resize(out_.size() + text.size() - consumed);
+      p_ = out_.data() + at;
+    }
+    put(text.data(), text.size());
   }
   // A CP932 code from the tables: 0 is "?", below 0x100 one byte.
   void code(std::uint16_t code) {
@@ -226,7 +238,15 @@ bool decodeUtf8Into(std::string_view in, std::string& out, bool& multibyte) {
       continue;
     }
     multibyte = true;
-    sink.code(cp < 0x10000 ? table[cp] : 0);
+    if (cp == 0xFE0E || cp == 0xFE0F) {
+      // Text or emoji presentation of the character before: nothing to show.
+    } else if (cp < 0x10000) {
+      sink.code(table[cp]);
+    } else if (const std::string_view mark = aribMarkText(cp); !mark.empty()) {
+      sink.replace(mark, len);
+    } else {
+      sink.put('?');
+    }
     i += len;
   }
   return true;

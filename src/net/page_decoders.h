@@ -17,7 +17,8 @@ void decodeJisEscaped(std::string_view in, std::string& out);
 // True when the bytes are well-formed UTF-8 with at least one multi-byte
 // sequence.
 bool isMultibyteUtf8(std::string_view in);
-// Invalid sequences become "?" one byte at a time.
+// Invalid sequences become "?" one byte at a time; broadcast marks
+// (U+1F100..U+1F2FF) their bracketed text (net/arib_marks.h).
 void decodeUtf8(std::string_view in, std::string& out);
 // Decodes `in` when it is well-formed UTF-8 with at least one multi-byte
 // character (what isMultibyteUtf8 tests) and returns true; otherwise leaves

@@ -97,5 +97,43 @@ TEST(Xmltv, DocumentShapeAndValidation) {
   EXPECT_EQ(v->output, "Validated ok.\n");
 }
 
+// Genres in both languages and the title's broadcast marks, in the order the
+// DTD wants them, in a document the validator takes.
+TEST(Xmltv, GenresAndBroadcastMarks) {
+  TDataInfo movie = program(), repeat = program(), premiere = program();
+  movie.Title = sj("[新]映画「遠い雲」[字]");
+  movie.Genre = sj("映画");
+  movie.SubGenre = sj("洋画");
+  repeat.Start += 7200;
+  repeat.End += 7200;
+  repeat.Title = sj("名曲アルバム［再］");
+  repeat.Genre = sj("音楽");
+  repeat.SubGenre = sj("クラシック");
+  premiere.Start += 14400;
+  premiere.End += 14400;
+  premiere.Title = sj("特番[初]");
+  premiere.Genre = sj("謎の分類");
+  premiere.Description.clear();
+  XmltvInput in{{&movie, &repeat, &premiere}, {}, {"0.1.0"}};
+  const std::string doc = exportXmltv(in);
+  EXPECT_NE(doc.find("    <category lang=\"ja\">映画</category>\n"
+                     "    <category lang=\"ja\">洋画</category>\n"
+                     "    <category lang=\"en\">Movie / Drama</category>\n"
+                     "    <category lang=\"en\">Movie</category>\n"),
+            std::string::npos)
+      << doc;
+  EXPECT_NE(doc.find("    <new />\n    <subtitles type=\"teletext\" />\n  </programme>"),
+            std::string::npos);
+  EXPECT_NE(doc.find("<category lang=\"en\">Serious music / Classical music</category>"),
+            std::string::npos);
+  EXPECT_NE(doc.find("</title>\n    <category lang=\"ja\">謎の分類</category>\n    <premiere />"),
+            std::string::npos);
+  EXPECT_EQ(doc.find("<previously-shown />"), doc.rfind("<previously-shown />"));  // the repeat only
+
+  const auto v = testing::validateXmltv(doc, "mirabo-xmltv-genres");
+  if (!v) GTEST_SKIP() << "tv_validate_file is not installed";
+  EXPECT_EQ(v->status, 0) << v->output;
+}
+
 }  // namespace
 }  // namespace mirabo::app

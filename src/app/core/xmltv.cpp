@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "app/core/broadcast_marks.h"
+#include "app/core/genres.h"
 #include "common/datetime.h"
 #include "common/encoding.h"
 #include "common/jtext.h"
@@ -79,6 +81,13 @@ void writeChannels(std::string& out, const XmltvInput& in) {
   }
 }
 
+void writeCategories(std::string& out, const TDataInfo& p) {
+  element(out, "category", p.Genre, true);
+  element(out, "category", p.SubGenre, true);
+  for (const std::string& english : englishCategories(p.Genre, p.SubGenre))
+    out += "    <category lang=\"en\">" + xmlEscape(english) + "</category>\n";
+}
+
 void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, const ListingZone& zone) {
   out += "  <programme start=\"" + xmltvTime(p.Start, zone) + "\"";
   if (p.End > p.Start) out += " stop=\"" + xmltvTime(p.End, zone) + "\"";
@@ -88,8 +97,7 @@ void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, const List
   out += "</title>\n";
   element(out, "sub-title", p.Subtitle, true);
   element(out, "desc", p.Description, true);
-  element(out, "category", p.Genre, true);
-  element(out, "category", p.SubGenre, true);
+  writeCategories(out, p);
   if (!p.Url.empty()) element(out, "url", p.Url, false);
   const int episode = titleEpisode(p.Title);
   if (episode > 0) {
@@ -98,7 +106,12 @@ void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, const List
     out += "    <episode-num system=\"onscreen\">#" + std::to_string(episode) +
            "</episode-num>\n";
   }
-  if (rerun) out += "    <previously-shown />\n";
+  // In the order the XMLTV DTD lists them.
+  const BroadcastMarks marks = broadcastMarks(p.Title);
+  if ((rerun || marks.repeat) && !marks.premiere) out += "    <previously-shown />\n";
+  if (marks.premiere) out += "    <premiere />\n";
+  if (marks.newSeries) out += "    <new />\n";
+  if (marks.subtitled) out += "    <subtitles type=\"teletext\" />\n";
   out += "  </programme>\n";
 }
 
