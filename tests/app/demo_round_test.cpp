@@ -113,7 +113,7 @@ TEST_F(DemoRound, AWeekOfBothSitesLandsInTheLog) {
               "file://" + dir_.file("site/prog/") + e.page + ".html");
   }
 
-  const auto v = testing::validateXmltv(exportStoreXmltv(store, {"0.0.0"}), "mirabo-demo-xmltv");
+  const auto v = testing::validateXmltv(exportStoreXmltv(store, XmltvOptions()), "mirabo-demo-xmltv");
   if (!v) GTEST_SKIP() << "tv_validate_file is not installed";
   EXPECT_EQ(v->status, 0) << v->output;
   EXPECT_EQ(v->output, "Validated ok.\n");

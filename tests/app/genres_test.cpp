@@ -78,7 +78,9 @@ TEST(Genres, TableIsWhole) {
   for (const AribGenre& g : aribGenres()) {
     EXPECT_TRUE(codes.insert(g.large * 17 + g.middle + 1).second) << g.name;
     if (g.middle < 0) larges.insert(g.large);
-    if (g.large != 0xF && g.middle != 0xF) EXPECT_FALSE(g.english.empty()) << g.name;
+    if (g.large != 0xF && g.middle != 0xF) {
+      EXPECT_FALSE(g.english.empty()) << g.name;
+    }
   }
   EXPECT_EQ(larges, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xA, 0xB, 0xF}));
   EXPECT_GT(aribGenres().size(), 100u);

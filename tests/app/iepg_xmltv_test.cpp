@@ -82,7 +82,10 @@ TEST(Xmltv, DocumentShapeAndValidation) {
   b.End = a.End + 86400 * 7;
   b.Description.clear();
   b.Title = sj("A & B <特集>");
-  XmltvInput in{{&a, &b}, [](std::size_t i) { return i == 1; }, {"0.1.0"}};
+  XmltvInput in;
+  in.programs = {&a, &b};
+  in.isRerun = [](std::size_t i) { return i == 1; };
+  in.options.version = "0.1.0";
   const std::string doc = exportXmltv(in);
   EXPECT_NE(doc.find("<tv generator-info-name=\"mirabo/0.1.0\">"), std::string::npos);
   EXPECT_NE(doc.find("<episode-num system=\"xmltv_ns\">. 4 .</episode-num>"), std::string::npos);
@@ -114,7 +117,8 @@ TEST(Xmltv, GenresAndBroadcastMarks) {
   premiere.Title = sj("特番[初]");
   premiere.Genre = sj("謎の分類");
   premiere.Description.clear();
-  XmltvInput in{{&movie, &repeat, &premiere}, {}, {"0.1.0"}};
+  XmltvInput in;
+  in.programs = {&movie, &repeat, &premiere};
   const std::string doc = exportXmltv(in);
   EXPECT_NE(doc.find("    <category lang=\"ja\">映画</category>\n"
                      "    <category lang=\"ja\">洋画</category>\n"

@@ -40,7 +40,7 @@ TEST(AribMarks, EveryMarkIsBracketedAndOutsideTheBlockNothingIs) {
     const std::string_view t = aribMarkText(cp);
     if (t.empty()) continue;
     ++marks;
-    EXPECT_LE(t.size(), 12u) << std::hex << cp;
+    EXPECT_LE(t.size(), 12u) << std::hex << static_cast<unsigned>(cp);
   }
   EXPECT_GE(marks, 200);  // letters, squared words and the 44 squared ideographs
   EXPECT_TRUE(aribMarkText(kFirstAribMark - 1).empty());

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "app/core/broadcast_marks.h"
 #include "app/core/genres.h"
@@ -46,7 +47,6 @@ std::string xmlEscape(const std::string& utf8) {
 }
 
 void appendText(std::string& out, const std::string& sjis) { appendXmlEscaped(out, sjisToUtf8(sjis)); }
-std::string text(const std::string& sjis) { return xmlEscape(sjisToUtf8(sjis)); }
 
 std::uint32_t fnv1a(const std::string& s) {
   std::uint32_t h = 2166136261u;
@@ -69,14 +69,26 @@ void element(std::string& out, const char* name, const std::string& sjis, bool l
   out += ">\n";
 }
 
+// The channels of `programs`, sorted by id, each once.
+std::vector<XmltvChannel> channelsOf(const std::vector<const TDataInfo*>& programs,
+                                     const XmltvOptions& options) {
+  std::map<std::string, XmltvChannel> byId;
+  for (const TDataInfo* p : programs) {
+    XmltvChannel c = xmltvChannel(*p, options);
+    if (!options.wantsChannel || options.wantsChannel(c.id)) byId.emplace(c.id, std::move(c));
+  }
+  std::vector<XmltvChannel> out;
+  for (auto& [id, c] : byId) out.push_back(std::move(c));
+  return out;
+}
+
 void writeChannels(std::string& out, const XmltvInput& in) {
-  std::map<std::string, std::string> channels;  // id -> name, sorted by id
-  for (const TDataInfo* p : in.programs)
-    channels.emplace(xmltvChannelId(p->ChannelNo, p->Channel), p->Channel);
-  for (const auto& [id, name] : channels) {
-    out += "  <channel id=\"" + id + "\">\n";
-    out += "    <display-name lang=\"ja\">" + text(name.empty() ? id : name) +
-           "</display-name>\n";
+  const std::vector<XmltvChannel> channels =
+      in.channels.empty() ? channelsOf(in.programs, in.options) : in.channels;
+  for (const XmltvChannel& c : channels) {
+    out += "  <channel id=\"" + xmlEscape(c.id) + "\">\n";
+    for (const std::string& name : c.displayNames)
+      out += "    <display-name lang=\"ja\">" + xmlEscape(name) + "</display-name>\n";
     out += "  </channel>\n";
   }
 }
@@ -88,10 +100,11 @@ void writeCategories(std::string& out, const TDataInfo& p) {
     out += "    <category lang=\"en\">" + xmlEscape(english) + "</category>\n";
 }
 
-void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, const ListingZone& zone) {
+void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, const ListingZone& zone,
+                    const std::string& channelId) {
   out += "  <programme start=\"" + xmltvTime(p.Start, zone) + "\"";
   if (p.End > p.Start) out += " stop=\"" + xmltvTime(p.End, zone) + "\"";
-  out += " channel=\"" + xmltvChannelId(p.ChannelNo, p.Channel) + "\">\n";
+  out += " channel=\"" + xmlEscape(channelId) + "\">\n";
   out += "    <title lang=\"ja\">";
   appendText(out, p.Title);
   out += "</title>\n";
@@ -116,6 +129,13 @@ void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, const List
 }
 
 }  // namespace
+
+XmltvChannel xmltvChannel(const TDataInfo& p, const XmltvOptions& /*options*/) {
+  XmltvChannel c;
+  c.id = xmltvChannelId(p.ChannelNo, p.Channel);
+  c.displayNames.push_back(p.Channel.empty() ? c.id : sjisToUtf8(p.Channel));
+  return c;
+}
 
 // "ch%d-%08x.mirabo" without the formatter: it is made twice for every
 // programme.
@@ -183,8 +203,11 @@ bool writeXmltv(const XmltvInput& in, const XmltvSink& sink) {
   if (!sink(out)) return false;
   constexpr std::size_t kPiece = 64 * 1024;
   out.clear();
-  for (std::size_t i = 0; i < in.programs.size(); ++i) {
-    writeProgramme(out, *in.programs[i], in.isRerun && in.isRerun(i), zone);
+  for (std::size_t i = 0; i < in.programs.size() && !in.options.channelsOnly; ++i) {
+    const TDataInfo& p = *in.programs[i];
+    const std::string id = xmltvChannel(p, in.options).id;
+    if (in.options.wantsChannel && !in.options.wantsChannel(id)) continue;
+    writeProgramme(out, p, in.isRerun && in.isRerun(i), zone, id);
     if (out.size() >= kPiece) {
       if (!sink(out)) return false;
       out.clear();
@@ -205,17 +228,35 @@ std::string exportXmltv(const XmltvInput& in) {
 
 namespace {
 
+bool inWindow(const TDataInfo& p, const XmltvOptions& o) {
+  return p.Start >= o.from && (o.until == 0 || p.Start < o.until);
+}
+
+// The programs of the time window; the channels of the whole store, so that
+// documents of separate days list the same channels.
 XmltvInput storeInput(TDataList& store, const XmltvOptions& options) {
   store.SortDefault();
   XmltvInput in;
-  in.programs.reserve(static_cast<std::size_t>(store.Count()));
-  for (int i = 0; i < store.Count(); ++i) in.programs.push_back(&store.Record(i));
-  in.isRerun = [&store](std::size_t i) { return store.HasEarlierAiring(static_cast<int>(i)); };
   in.options = options;
+  in.channels = storeChannels(store, options);
+  auto indexes = std::make_shared<std::vector<int>>();
+  for (int i = 0; i < store.Count(); ++i) {
+    if (!inWindow(store.Record(i), options)) continue;
+    in.programs.push_back(&store.Record(i));
+    indexes->push_back(i);
+  }
+  in.isRerun = [&store, indexes](std::size_t i) { return store.HasEarlierAiring((*indexes)[i]); };
   return in;
 }
 
 }  // namespace
+
+std::vector<XmltvChannel> storeChannels(const TDataList& store, const XmltvOptions& options) {
+  std::vector<const TDataInfo*> all;
+  all.reserve(static_cast<std::size_t>(store.Count()));
+  for (int i = 0; i < store.Count(); ++i) all.push_back(&store.Record(i));
+  return channelsOf(all, options);
+}
 
 std::string exportStoreXmltv(TDataList& store, const XmltvOptions& options) {
   return exportXmltv(storeInput(store, options));

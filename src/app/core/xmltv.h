@@ -17,6 +17,16 @@ namespace mirabo::app {
 struct XmltvOptions {
   std::string version;                  // for generator-info-name
   const ListingZone* zone = nullptr;    // the programs' zone; nullptr: listingZone()
+  // The store's programs that start in [from, until) (0: no bound).
+  std::uint32_t from = 0, until = 0;
+  // The channels to write (by XMLTV id); empty: every channel.
+  std::function<bool(const std::string& id)> wantsChannel;
+  bool channelsOnly = false;            // no programmes
+};
+
+struct XmltvChannel {
+  std::string id;
+  std::vector<std::string> displayNames;  // UTF-8, at least one
 };
 
 struct XmltvInput {
@@ -24,6 +34,7 @@ struct XmltvInput {
   // True when an earlier airing of programs[i] exists (a rerun).
   std::function<bool(std::size_t)> isRerun;
   XmltvOptions options;
+  std::vector<XmltvChannel> channels;  // to list; empty: those of the programs
 };
 
 // Receives the document piece by piece; false stops the writing (the
@@ -35,9 +46,15 @@ std::string exportXmltv(const XmltvInput& in);
 // store never exists as one text. False when the sink stopped it.
 bool writeXmltv(const XmltvInput& in, const XmltvSink& sink);
 
-// The whole store in its default order (the store is sorted so).
+// The store's programs in its default order (the store is sorted so),
+// those of the options' time window and channels.
 std::string exportStoreXmltv(TDataList& store, const XmltvOptions& options);
 bool writeStoreXmltv(TDataList& store, const XmltvOptions& options, const XmltvSink& sink);
+
+// The channels of the store's programs (those the options want), by id.
+std::vector<XmltvChannel> storeChannels(const TDataList& store, const XmltvOptions& options);
+// A program's channel as the export names it.
+XmltvChannel xmltvChannel(const TDataInfo& program, const XmltvOptions& options);
 
 // The stable channel id: channel number, a short hash of the name, ".mirabo".
 std::string xmltvChannelId(std::int32_t channelNo, const std::string& sjisName);

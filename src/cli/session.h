@@ -1,0 +1,65 @@
+#pragma once
+// What a command of the headless front ends (mirabo-cli, tv_grab_jp_mirabo)
+// stands on: the home, the settings, the data folder's lock for the commands
+// that write it, and the engine; and the round they share.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/core/data_lock.h"
+#include "app/core/engine.h"
+#include "app/core/run_recorder.h"
+#include "cli/commands.h"
+#include "cli/terminal_host.h"
+
+namespace mirabo::cli {
+
+// The data folder is somebody else's just now.
+struct LockNotTaken : std::runtime_error {
+  LockNotTaken(const std::string& text, bool stopped)
+      : std::runtime_error(text), byUser(stopped) {}
+  bool byUser;  // Ctrl-C or the time limit ended the wait
+};
+
+struct SessionSetup {
+  std::optional<std::string> home;  // --home; else as resolveHome finds it
+  double timeoutSeconds = 0;        // 0: no limit
+  double waitSeconds = 0;           // for the lock
+  bool writes = false;              // takes the data folder's lock
+  std::string programName = "mirabo-cli";
+};
+
+struct Session {
+  // Scripts' PRINT lines go to `out`; notes (a new home, settings problems)
+  // and messages to `err`. Throws LockNotTaken, or std::exception for a
+  // home or data folder that cannot be used.
+  Session(const SessionSetup& setup, std::ostream& out, std::ostream& err,
+          const std::string& exeDir);
+
+  TerminalHost host;
+  app::TInitParam settings;
+  app::AppFolders folders;
+  std::unique_ptr<app::DataFolderLock> lock;
+  std::unique_ptr<app::Engine> engine;  // destroyed first, the lock after it
+
+ private:
+  void lockData(double waitSeconds, const std::string& programName);
+};
+
+// The exit code of a run's outcome; errors are told on `err`.
+int exitCodeOf(const app::RunOutcome& r, std::ostream& err);
+void reportError(const app::RunOutcome& r, std::ostream& err);
+
+// Saves a recording of runs in `dir` and says how much it holds.
+void saveRecordedRuns(app::RunRecorder& recorder, const std::string& dir, std::ostream& err);
+
+// Runs every script of the library folder (loading the data and scripts
+// first) with progress lines on `progress`, errors on `err`; `recordDir`
+// (when not empty) records the runs. Returns the exit code.
+int runRound(Session& s, std::ostream& progress, std::ostream& err,
+             const std::string& recordDir = {});
+
+}  // namespace mirabo::cli
