@@ -34,7 +34,9 @@ const std::map<std::string, CommandInfo>& commands() {
       {"round",
        {Command::Round, "round [--timeout SEC] [--wait SEC] [--record DIR]",
         "Run every script of the library folder in turn, as the round button does.\n"
-        "Progress goes to standard error.\n"
+        "Progress goes to standard error. A script that stored no programs, fewer\n"
+        "than half of its last round's, or lost channels is warned of, and the\n"
+        "round ends with exit code 5.\n"
         "  --timeout SEC    stop the round after SEC seconds (exit code 3)\n"
         "  --wait SEC       wait up to SEC seconds for another writer to finish\n"
         "  --record DIR     record every script's run in DIR, for `test-script`\n"}},
@@ -204,7 +206,8 @@ std::string helpText(const std::string& command) {
       "the holder, unless --wait SEC lets it wait.\n"
       "Exit codes: 0 done, 1 compile error, 2 run-time error, 3 stopped (time-out,\n"
       "Ctrl-C, SIGTERM or SIGHUP), 4 other failure (home, files, data folder in\n"
-      "use), 64 bad command line.\n"
+      "use), 5 round finished with warnings (a site seems to have failed), 64 bad\n"
+      "command line.\n"
       "`mirabo-cli COMMAND --help` shows a command's options.\n";
   return t;
 }

@@ -99,7 +99,9 @@ std::string grabHelpText() {
          "  --quiet             no progress on standard error\n"
          "  --stored            no round: the programs already stored\n"
          "  --wait SEC          wait up to SEC seconds for another writer to finish\n"
-         "Exit codes: 0 done, 1 to 4 as for mirabo-cli round, 64 bad command line.\n";
+         "Exit codes: 0 done, 5 done with warnings (a script stored nothing, much\n"
+         "less than last time, or lost channels), 1 to 4 as for mirabo-cli round,\n"
+         "64 bad command line.\n";
 }
 
 }  // namespace mirabo::cli

@@ -73,7 +73,8 @@ int grab(const GrabOptions& o, std::ostream& out, std::ostream& err, const std::
     s.engine->loadData();
   } else {
     code = runRound(s, progress, err);
-    if (code != kExitOk) return code;  // no document from a failed round
+    // No document from a failed round; one with warnings still has one.
+    if (code != kExitOk && code != kExitWarnings) return code;
   }
   app::XmltvOptions options = exportOptions(config);
   options.from = broadcastDayStart(o.offset);

@@ -1,9 +1,14 @@
 #include "cli/session.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
+#include "app/core/round_health.h"
+#include "app/core/zone_setting.h"
 #include "app/core/run_recorder.h"
 #include "common/atomic_file.h"
 #include "common/encoding.h"
@@ -26,6 +31,7 @@ Session::Session(const SessionSetup& setup, std::ostream& out, std::ostream& err
     err << setup.programName << ": made a new home " << home.home << "\n";
   }
   settings.Load(home.home + "mirabo.ini");
+  app::readZoneSetting(home.home + "mirabo.ini", &settings.problems);
   for (const std::string& p : settings.problems)
     err << setup.programName << ": " << home.home << "mirabo.ini: " << p << "\n";
   folders = app::makeFolders(home.home, sjisPathToUtf8(settings.logDir));
@@ -128,11 +134,28 @@ int runRound(Session& s, std::ostream& progress, std::ostream& err, const std::s
   const int before = s.engine->store().Count();
   std::optional<app::RunRecorder> recorder;
   if (!recordDir.empty()) recorder.emplace(*s.engine);
+  // What each script stores is counted beside the recorder, which watches
+  // the same notification.
+  TDataList& store = s.engine->store();
+  std::vector<std::pair<std::string, app::ScriptTally>> tallies;
+  std::function<void(const TDataInfo&)> watcher;
   RunOutcome r = s.engine->round([&](const app::RoundProgress& p, bool done) {
     reportRoundStep(p, done, progress);
-    if (recorder && done) recorder->endRun({});
-    if (recorder && !done) recorder->beginRun();
+    if (done) {
+      store.OnAddRequest = watcher;
+      if (recorder) recorder->endRun({});
+      return;
+    }
+    if (recorder) recorder->beginRun();
+    watcher = store.OnAddRequest;
+    tallies.emplace_back(p.name, app::ScriptTally{});
+    store.OnAddRequest = [&tally = tallies.back().second, &watcher](const TDataInfo& rec) {
+      tally.add(rec);
+      if (watcher) watcher(rec);
+    };
   });
+  // The script a stop or an error ended has no whole run to judge.
+  if (r.result != RunResult::Ended && !tallies.empty()) tallies.pop_back();
   if (recorder) {
     recorder->setLastResult(r);
     saveRecordedRuns(*recorder, recordDir, progress);
@@ -141,8 +164,18 @@ int runRound(Session& s, std::ostream& progress, std::ostream& err, const std::s
            << s.engine->store().Count() - before << " new programs, "
            << s.engine->bytesReceived() << " bytes received, " << s.engine->store().Count()
            << " stored\n";
+  app::RoundHealth health;
+  health.load(s.folders.data + app::RoundHealth::kFileName);
+  std::vector<std::string> warnings;
+  for (const auto& [name, tally] : tallies)
+    for (std::string& w : health.check(name, tally)) warnings.push_back(std::move(w));
+  if (!health.save())
+    warnings.push_back("the round's record " + s.folders.data + app::RoundHealth::kFileName +
+                       " could not be written");
+  for (const std::string& w : warnings) err << "warning: " << w << "\n";
   const int code = exitCodeOf(r, err);
   if (code == kExitOk && !s.engine->brokenScripts().empty()) return kExitCompileError;
+  if (code == kExitOk && !warnings.empty()) return kExitWarnings;
   return code;
 }
 

@@ -56,9 +56,15 @@ void reportError(const app::RunOutcome& r, std::ostream& err);
 // Saves a recording of runs in `dir` and says how much it holds.
 void saveRecordedRuns(app::RunRecorder& recorder, const std::string& dir, std::ostream& err);
 
+// A round that finished, but a script stored nothing, fewer than half of
+// its last round's programs, or lost channels (a site seems to have failed).
+inline constexpr int kExitWarnings = 5;
+
 // Runs every script of the library folder (loading the data and scripts
-// first) with progress lines on `progress`, errors on `err`; `recordDir`
-// (when not empty) records the runs. Returns the exit code.
+// first) with progress lines on `progress`, errors and warnings on `err`;
+// `recordDir` (when not empty) records the runs. What each script stored is
+// compared with its last round ("RoundHealth.dat" in the data folder).
+// Returns the exit code.
 int runRound(Session& s, std::ostream& progress, std::ostream& err,
              const std::string& recordDir = {});
 

@@ -93,8 +93,7 @@ TEST(Settings, SaveSortsLinesKeepsUnlockAndWritesLogDir) {
             "ATTENCOLOR=255\r\nCODEVIEW=196,250,150,120\r\nHTTPTIMEOUT=30\r\n"
             "LASTSCRIPT=\r\nLISTHEIGHT=300,80,220\r\nLOGDIR=/data/Log/\r\n"
             "PROGRAMLISTVIEW=0\r\nRECORDCOLOR=8388736\r\nRESERVCOLOR=65535\r\n"
-            "SHOWHINT=0\r\nSTARTINTRAY=0\r\nTABTYPE=0\r\nTIMEZONE=Asia/Tokyo\r\n"
-            "WASABI2=secret\r\n"
+            "SHOWHINT=0\r\nSTARTINTRAY=0\r\nTABTYPE=0\r\nWASABI2=secret\r\n"
             "WINDOWINFO=0,0,0,0,0\r\nZZZ=1\r\n");
 }
 

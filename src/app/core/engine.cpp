@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/core/zone_setting.h"
 #include "common/encoding.h"
 #include "common/jtext.h"
 #include "common/zone.h"
@@ -35,7 +36,7 @@ Engine::Engine(AppFolders folders, TInitParam& settings, script::Host& host)
     : folders_(std::move(folders)), settings_(settings), host_(host) {
   // Program times are the listings' wall-clock times; "now" is read in
   // their zone, not in the machine's.
-  if (!setListingZone(settings_.timeZone)) setListingZone(kDefaultListingZone);
+  setListingZone(readZoneSetting(folders_.iniFile, nullptr));
   store_.SetMessageSink([this](const std::string& text) {
     host_.messageBox(text, "Mirabo", script::MessageButtons::Ok);
   });

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/commatext.h"
-#include "common/zone.h"
 
 namespace mirabo::app {
 namespace {
@@ -50,12 +49,6 @@ void TInitParam::Load(const std::string& path) {
   httpTimeout = integer("HTTPTIMEOUT", 30);
   showHint = f.ReadBool("SHOWHINT", false);
   programListView = integer("PROGRAMLISTVIEW", 0);
-  timeZone = f.ReadString("TIMEZONE", kDefaultListingZone);
-  if (!ListingZone::find(timeZone)) {
-    problems.push_back("TIMEZONE " + timeZone + " is not a known time zone; using " +
-                       kDefaultListingZone);
-    timeZone = kDefaultListingZone;
-  }
 
   std::vector<std::int32_t> cv = numbers(f.ReadString("CODEVIEW", "196,250,150,120"));
   for (int i = 0; i < 4; ++i) codeView[i] = cv.size() == 4 ? cv[static_cast<std::size_t>(i)] : 0;
@@ -88,7 +81,6 @@ bool TInitParam::Save(std::string* error) const {
   f.WriteInteger("HTTPTIMEOUT", httpTimeout);
   f.WriteBool("SHOWHINT", showHint);
   f.WriteInteger("PROGRAMLISTVIEW", programListView);
-  f.WriteString("TIMEZONE", timeZone);
   f.WriteString("LISTHEIGHT",
                 toCommaText({std::to_string(listHeight), std::to_string(listSecond),
                                  std::to_string(programListWidth)}));

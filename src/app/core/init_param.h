@@ -31,8 +31,6 @@ struct TInitParam {
   std::int32_t httpTimeout = 30;
   bool showHint = false;
   std::int32_t programListView = 0;
-  // TIMEZONE: the IANA zone of the listings' times (exports, "now").
-  std::string timeZone = "Asia/Tokyo";
 
   // What Load found wrong in the file (English, for the user); the values
   // concerned took their defaults.
