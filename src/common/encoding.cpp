@@ -1,6 +1,8 @@
 #include "common/encoding.h"
+#include "common/encoding_checked.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
 #include <cstring>
@@ -141,7 +143,48 @@ bool sjisToUtf8ByTable(std::string_view s, std::string& out) {
   return true;
 }
 
+// Records the code point ICU could not map, then substitutes as usual.
+void U_CALLCONV recordUnmapped(const void* context, UConverterFromUnicodeArgs* args,
+                                const UChar* units, int32_t length, UChar32 codePoint,
+                                UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason == UCNV_UNASSIGNED || reason == UCNV_ILLEGAL || reason == UCNV_IRREGULAR) {
+    auto* found = static_cast<std::u32string*>(const_cast<void*>(context));
+    const char32_t c = static_cast<char32_t>(codePoint);
+    if (found->find(c) == std::u32string::npos) found->push_back(c);
+  }
+  UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codePoint, reason, err);
+}
+
+// The cached converter's own callback is put back afterwards, so ordinary
+// conversions keep substituting silently.
+struct UnmappedRecorder {
+  UnmappedRecorder(UConverter* c, std::u32string& found) : c_(c) {
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(c_, recordUnmapped, &found, &oldAction_, &oldContext_, &err);
+  }
+  ~UnmappedRecorder() {
+    UErrorCode err = U_ZERO_ERROR;
+    UConverterFromUCallback ignored;
+    const void* ignoredContext;
+    ucnv_setFromUCallBack(c_, oldAction_, oldContext_, &ignored, &ignoredContext, &err);
+  }
+  UnmappedRecorder(const UnmappedRecorder&) = delete;
+  UnmappedRecorder& operator=(const UnmappedRecorder&) = delete;
+
+ private:
+  UConverter* c_;
+  UConverterFromUCallback oldAction_ = nullptr;
+  const void* oldContext_ = nullptr;
+};
+
 }  // namespace
+
+CheckedSjis utf16ToSjisChecked(std::u16string_view utf16) {
+  CheckedSjis out;
+  UnmappedRecorder recorder(cachedConverter(kSjis), out.unconvertible);
+  out.sjis = fromUtf16(utf16, kSjis);
+  return out;
+}
 
 std::u16string sjisToUtf16(std::string_view sjis) { return toUtf16(sjis, kSjis); }
 std::string utf16ToSjis(std::u16string_view utf16) { return fromUtf16(utf16, kSjis); }

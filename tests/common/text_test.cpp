@@ -2,6 +2,7 @@
 
 #include "common/collate.h"
 #include "common/encoding.h"
+#include "common/encoding_checked.h"
 #include "common/jtext.h"
 #include "common/sjis.h"
 
@@ -66,6 +67,19 @@ TEST(Encoding, Cp932ToUtf8AgreesWithTheConverterEverywhere) {
       sj("末尾") + "\x83", std::string("nul\0inside", 11), sj("全角") + "\x85\x40" + sj("後"),
       std::string("\xFD\xFE\xFF\x80\xA0"), std::string()};
   for (const std::string& s : mixed) EXPECT_EQ(sjisToUtf8(s), converter(s)) << s;
+TEST(Encoding, CheckedConversionNamesWhatCp932Lacks) {
+  // Each missing character once, in order; the plain conversion is unchanged.
+  const CheckedSjis bad = utf16ToSjisChecked(u"a😀番¥😀\u00e9");
+  EXPECT_FALSE(bad.exact());
+  EXPECT_EQ(bad.unconvertible, U"😀¥é");
+  EXPECT_EQ(bad.sjis, utf16ToSjis(u"a😀番¥😀\u00e9"));
+  const CheckedSjis lone = utf16ToSjisChecked(std::u16string(1, u'\xD800'));
+  EXPECT_EQ(lone.unconvertible, std::u32string(1, U'\xD800'));
+  const CheckedSjis good = utf16ToSjisChecked(u"番組表 ｱｲｳ ①～?\r\n");
+  EXPECT_TRUE(good.exact());
+  EXPECT_EQ(good.sjis, sj("番組表 ｱｲｳ ①～?\r\n"));
+  // The converter goes back to substituting silently afterwards.
+  EXPECT_EQ(utf16ToSjis(u"😀"), "?");
 }
 
 TEST(Collate, JapaneseOrderAndCase) {

@@ -1,4 +1,5 @@
 #include "script/runtime/builtins/debug_views.h"
+#include "script/runtime/builtins/variable_slots.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -220,18 +221,33 @@ std::string DebugViews::stackView() const {
   return out;
 }
 
-std::string DebugViews::variableView() const {
-  if (!symbols_) return {};
-  auto vars = symbols_->mainVariables();
+namespace {
+
+// The main program's named variables from the highest slot down.
+std::vector<std::pair<std::int32_t, std::string>> variablesInViewOrder(const DebugSymbols* symbols) {
+  if (!symbols) return {};
+  auto vars = symbols->mainVariables();
+  std::erase_if(vars, [](const auto& v) { return v.first < 0; });
   std::sort(vars.begin(), vars.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+  return vars;
+}
+
+}  // namespace
+
+std::string DebugViews::variableView() const {
   std::string out;
-  for (const auto& [slot, name] : vars) {
-    if (slot < 0) continue;
+  for (const auto& [slot, name] : variablesInViewOrder(symbols_)) {
     const TValue& v = m_.slotValue(slot);
     out += v.isString() ? format("%10s= %-8s\r\n", name.c_str(), printable(v.Text, 128).c_str())
                         : format("%10s= %-8d\r\n", name.c_str(), v.Number);
   }
   return out;
+}
+
+std::vector<std::int32_t> variableSlots(const DebugSymbols* symbols) {
+  std::vector<std::int32_t> slots;
+  for (const auto& v : variablesInViewOrder(symbols)) slots.push_back(v.first);
+  return slots;
 }
 
 }  // namespace mirabo::script

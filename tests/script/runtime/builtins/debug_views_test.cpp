@@ -1,6 +1,7 @@
 // The debugger's text views and the disassembler.
 
 #include "script/runtime/builtins/debug_views.h"
+#include "script/runtime/builtins/variable_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,8 @@ TEST_F(Views, VariableViewFromTheHighestSlotDown) {
   EXPECT_EQ(views.variableView(),
             "         S= tv..    \r\n"
             "         N= 42      \r\n");
+  // Each line's slot, for the value dialog.
+  EXPECT_EQ(variableSlots(&symbols), (std::vector<std::int32_t>{2, 1}));
 }
 
 TEST(ViewsWithoutSymbols, NumbersInsteadOfNames) {
