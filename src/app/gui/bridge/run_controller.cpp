@@ -59,6 +59,7 @@ RunController::RunController(const app::AppFolders& folders, app::TInitParam& se
   s.OnRangeChanged = [this](TDataList&) { Q_EMIT programsChanged(); };
   s.OnMarksChanged = [this](TDataList&) { Q_EMIT marksChanged(); };
   engine_->setScriptChangedHandler([this](const std::string& name) {
+    setPaused(false);
     Q_EMIT scriptChanged(fromSjis(name));
   });
   connect(&host_, &GuiHost::statusChanged, this, &RunController::statusChanged);
@@ -113,6 +114,7 @@ RunReport RunController::openScriptFile(const QString& path) {
 }
 
 RunReport RunController::afterCompile(const app::RunOutcome& out) {
+  setPaused(false);
   const RunReport report = reportOf(out);
   Q_EMIT scriptListChanged();
   if (out.result == app::RunResult::Ended)
@@ -141,6 +143,9 @@ bool RunController::beginRun() {
 // then an error is shown once.
 void RunController::endRun(const app::RunOutcome& out) {
   locked_ = false;
+  // Paused before unlocked: views that follow both never see the store
+  // between the two.
+  setPaused(out.result == app::RunResult::Paused);
   Q_EMIT lockChanged(false);
   const RunReport report = reportOf(out);
   Q_EMIT programsChanged();
@@ -172,18 +177,27 @@ void RunController::stop() { engine_->stop(); }
 void RunController::skip() { engine_->skip(); }
 
 void RunController::selectScript(int index) {
-  if (locked_) return;
+  if (locked_ || (mayChange_ && !mayChange_())) return;
   engine_->selectScript(index);
 }
 
 void RunController::switchScript() {
   const int count = static_cast<int>(engine_->driver().ScriptNames.size());
-  if (locked_ || count == 0) return;
+  if (locked_ || count == 0 || (mayChange_ && !mayChange_())) return;
   engine_->selectScript((currentScript() + 1) % count);
 }
 
 void RunController::reset() {
-  if (!locked_) engine_->reset();
+  if (locked_) return;
+  engine_->reset();
+  setPaused(false);
+  Q_EMIT machineReset();
+}
+
+void RunController::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  Q_EMIT pausedChanged(paused);
 }
 
 void RunController::resetSort() {

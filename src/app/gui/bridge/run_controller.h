@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "app/core/engine.h"
@@ -74,6 +75,17 @@ class RunController final : public QObject {
   // Loads and compiles one script file (UTF-8 path), as compileText().
   RunReport openScriptFile(const QString& path);
 
+  // Asked before the drop-down or Switch makes another script current;
+  // false keeps the current one (the editor asks about unsaved edits).
+  void setScriptChangeGuard(std::function<bool()> mayChange) { mayChange_ = std::move(mayChange); }
+  // A run stopped part-way (a step, a trace, a breakpoint) and goes on
+  // with the next runMode(). The window is unlocked then, but the script
+  // may be half-way through its changes to the store: views of the store
+  // hold still until the run ends or the machine is reset.
+  bool paused() const { return paused_; }
+  // Text for a status bar panel, as the script's own status texts go.
+  void showStatus(int panel, const QString& text) { Q_EMIT statusChanged(panel, text); }
+
  public Q_SLOTS:
   void round();      // every script in turn, then the store sorted by mark
   void execute();    // Reset, run the current script, resetSort()
@@ -90,6 +102,7 @@ class RunController final : public QObject {
 
  Q_SIGNALS:
   void lockChanged(bool locked);
+  void pausedChanged(bool paused);
   void runStarted();  // a round or a single run begins (tray animation)
   void runFinished(const mirabo::gui::RunReport& report);
   void scriptChanged(const QString& name);
@@ -111,11 +124,14 @@ class RunController final : public QObject {
   void storeReordered();
   void recordsChanged(int first, int last);
   void sortReset();
+  // The machine went back to the script's start (Reset, a script change).
+  void machineReset();
 
  private:
   bool beginRun();
   void endRun(const app::RunOutcome& outcome);
   RunReport afterCompile(const app::RunOutcome& outcome);
+  void setPaused(bool paused);
   void showError(const RunReport& report);
 
   app::TInitParam& settings_;
@@ -124,6 +140,8 @@ class RunController final : public QObject {
   std::unique_ptr<StoreObserver> relay_;  // store notifications -> signals
   ProgramActions* programActions_ = nullptr;  // child object
   bool locked_ = false;
+  bool paused_ = false;
+  std::function<bool()> mayChange_;
 };
 
 }  // namespace mirabo::gui

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace mirabo::gui {
@@ -41,6 +42,19 @@ MessageResult QtDialogService::message(QWidget* parent, const QString& text,
                                                                : QMessageBox::Question;
   QMessageBox box(icon, caption, text, standardButtons(buttons), parent);
   return resultOf(box.exec());
+}
+
+MessageResult QtDialogService::askToSave(QWidget* parent, const QString& text,
+                                         const QString& caption) {
+  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+  QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
+  box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.exec();
+  if (box.clickedButton() == save) return MessageResult::Yes;
+  if (box.clickedButton() == discard) return MessageResult::No;
+  return MessageResult::Cancel;
 }
 
 bool QtDialogService::inputText(QWidget* parent, const QString& caption, const QString& prompt,

@@ -26,6 +26,11 @@ class DialogService {
   bool question(QWidget* parent, const QString& text, const QString& caption) {
     return message(parent, text, caption, MessageButtons::YesNo) == MessageResult::Yes;
   }
+  // Unsaved changes: Yes to save them ("保存"), No to drop them ("破棄"),
+  // Cancel to keep everything as it is ("キャンセル").
+  virtual MessageResult askToSave(QWidget* parent, const QString& text, const QString& caption) {
+    return message(parent, text, caption, MessageButtons::YesNoCancel);
+  }
   // One line of text; `value` holds the default on entry and the answer on
   // return. False when the user cancels.
   virtual bool inputText(QWidget* parent, const QString& caption, const QString& prompt,
@@ -55,6 +60,7 @@ class QtDialogService final : public DialogService {
  public:
   MessageResult message(QWidget* parent, const QString& text, const QString& caption,
                         MessageButtons buttons) override;
+  MessageResult askToSave(QWidget* parent, const QString& text, const QString& caption) override;
   bool inputText(QWidget* parent, const QString& caption, const QString& prompt,
                  QString& value) override;
   bool chooseColor(QWidget* parent, const QString& caption, QColor& color) override;

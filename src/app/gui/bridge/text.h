@@ -3,6 +3,7 @@
 // widget converts through these two functions and nowhere else.
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,9 @@ namespace mirabo::gui {
 QString fromSjis(std::string_view sjis);
 // A QString to CP932 bytes (a character CP932 lacks becomes "?").
 std::string toSjis(const QString& text);
+// The same for text that must not lose a character (a file the user
+// saves): nothing when CP932 lacks a character, and then `unconvertible`
+// (when given) holds each such character once.
+std::optional<std::string> toSjisExact(const QString& text, QString* unconvertible = nullptr);
 
 }  // namespace mirabo::gui

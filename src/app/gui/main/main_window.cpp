@@ -114,7 +114,11 @@ void MainWindow::connectController() {
   connect(actions_["ExecBtn"], &QAction::triggered, &c, &RunController::execute);
   connect(actions_["ResetAction"], &QAction::triggered, &c, &RunController::reset);
   connect(actions_["SetupAction"], &QAction::triggered, this, [this] { openChannelSetup(*parts_); });
-  connect(scriptBox_, &QComboBox::activated, &c, &RunController::selectScript);
+  // A refused change (unsaved edits kept) puts the drop-down back.
+  connect(scriptBox_, &QComboBox::activated, this, [this](int index) {
+    controller_.selectScript(index);
+    scriptBox_->setCurrentIndex(controller_.currentScript());
+  });
   connect(&c, &RunController::lockChanged, this, &MainWindow::applyLock);
   connect(&c, &RunController::scriptListChanged, this, &MainWindow::refillScriptBox);
   connect(&c, &RunController::scriptChanged, this, &MainWindow::updateCaption);

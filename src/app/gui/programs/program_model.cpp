@@ -9,13 +9,15 @@ namespace mirabo::gui {
 ProgramModel::ProgramModel(RunController& controller, QObject* parent)
     : QAbstractTableModel(parent), c_(controller) {
   rows_ = c_.store().Count();
-  frozen_ = c_.locked();
+  frozen_ = c_.locked() || c_.paused();
   connectStore();
 }
 
 void ProgramModel::connectStore() {
   RunController& c = c_;
-  connect(&c, &RunController::lockChanged, this, &ProgramModel::setFrozen);
+  // Frozen while a run goes on or waits paused half-way.
+  connect(&c, &RunController::lockChanged, this, [this] { setFrozen(c_.locked() || c_.paused()); });
+  connect(&c, &RunController::pausedChanged, this, [this] { setFrozen(c_.locked() || c_.paused()); });
   connect(&c, &RunController::storeAboutToReset, this, [this] {
     if (live()) beginResetModel();
   });
