@@ -19,8 +19,10 @@
 
 #include "app/core/init_param.h"
 #include "app/gui/bridge/run_controller.h"
+#include "app/gui/editor/call_tips.h"
 #include "app/gui/editor/debug_panel.h"
 #include "app/gui/editor/script_editor.h"
+#include "app/gui/editor/script_lexer.h"
 #include "app/gui/editor/script_page.h"
 #include "app/gui/editor/value_dialog.h"
 #include "app/gui/main/desktop_app.h"
@@ -47,6 +49,7 @@ class ScriptPageTest : public QObject {
   void valueDialogShowsTheLinesVariable();
   void htmlPagesShowSlotZeroAndItsText();
   void changingScriptsAsksAboutUnsavedEdits();
+  void coloursAndCallTips();
 };
 
 namespace {
@@ -362,6 +365,44 @@ void ScriptPageTest::changingScriptsAsksAboutUnsavedEdits() {
   s.trigger("SwitchAction");
   QCOMPARE(s.c().currentName(), QStringLiteral("second"));
   QCOMPARE(static_cast<int>(s.dialogs.callsOf("message").size()), asked);
+}
+
+void ScriptPageTest::coloursAndCallTips() {
+  TestHome home;
+  home.script("a.pss", "SCRIPT a;\r\nBEGIN END.\r\n");
+  Session s(home);
+  ScriptEditor& e = s.editor();
+  const QString text = QStringLiteral(
+      "SCRIPT a; // 番組\r\nVAR t;\r\n(* two\r\nlines *) BEGIN\r\n"
+      "  t := SUBSTR('it''s', 1, 2) + \"x\";\r\nEND.\r\n");
+  e.setText(text);
+  e.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+  // The style at the first byte of each piece (the buffer is UTF-8).
+  const auto styleOf = [&](const QString& piece, int from = 0) {
+    const int at = static_cast<int>(text.left(text.indexOf(piece, from)).toUtf8().size());
+    return static_cast<int>(e.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, at));
+  };
+  QCOMPARE(styleOf("SCRIPT"), int(ScriptLexer::Keyword));
+  QCOMPARE(styleOf("a;"), int(ScriptLexer::Default));
+  QCOMPARE(styleOf("番組"), int(ScriptLexer::LineComment));
+  QCOMPARE(styleOf("lines"), int(ScriptLexer::BlockComment));
+  QCOMPARE(styleOf("BEGIN"), int(ScriptLexer::Keyword));
+  QCOMPARE(styleOf("SUBSTR"), int(ScriptLexer::Builtin));
+  QCOMPARE(styleOf("s', 1"), int(ScriptLexer::SingleString));  // after the doubled quote
+  QCOMPARE(styleOf("1, 2"), int(ScriptLexer::Number));
+  QCOMPARE(styleOf("x\""), int(ScriptLexer::DoubleString));
+
+  // The reference's call forms, and "(" after a built-in shows them.
+  QCOMPARE(CallTips::builtIn().tipFor(QStringLiteral("substr")), QStringLiteral("SUBSTR(s, pos, n)"));
+  QCOMPARE(CallTips::builtIn().tipFor(QStringLiteral("LOWER")), QStringLiteral("LOWER(s)"));
+  QVERIFY(CallTips::builtIn().tipFor(QStringLiteral("nosuch")).isEmpty());
+  e.setText(QStringLiteral("  x := substr"));
+  e.setCursorPosition(0, 13);
+  e.setFocus();
+  QTest::keyClicks(&e, QStringLiteral("("));
+  QVERIFY(e.SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE));
+  QTest::keyClicks(&e, QStringLiteral(")"));
+  QVERIFY(!e.SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE));
 }
 
 QTEST_MAIN(ScriptPageTest)
