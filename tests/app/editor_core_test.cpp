@@ -11,7 +11,7 @@ namespace mirabo::app {
 namespace {
 
 TEST(ScriptPlaces, ByteOffsetsBecomeLinesAndCharacters) {
-  // Line 1 holds a Japanese comment: its 13 bytes are 7 characters.
+  // Line 0 holds a Japanese comment: its 13 bytes are 8 characters.
   const std::string text = sj("// 日本語です\r\nx := (1;\r\n\r\ny\nz\rw");
   const std::size_t semicolon = text.find(';');
   struct Case {
@@ -20,10 +20,10 @@ TEST(ScriptPlaces, ByteOffsetsBecomeLinesAndCharacters) {
   };
   const Case cases[] = {
       {0, 0, 0},
-      {5, 0, 3},                // after "// " and one double-byte character
-      {6, 0, 3},                // inside a double-byte character: its start
-      {13, 0, 7},               // the CR ends line 0
-      {14, 0, 7},               // between CR and LF too
+      {5, 0, 4},                // after "// " and one double-byte character
+      {6, 0, 4},                // inside a double-byte character: its start
+      {13, 0, 8},               // the CR ends line 0
+      {14, 0, 8},               // between CR and LF too
       {15, 1, 0},
       {semicolon, 1, 7},
       {semicolon + 3, 2, 0},    // the empty line
