@@ -67,6 +67,8 @@ TEST(Encoding, Cp932ToUtf8AgreesWithTheConverterEverywhere) {
       sj("末尾") + "\x83", std::string("nul\0inside", 11), sj("全角") + "\x85\x40" + sj("後"),
       std::string("\xFD\xFE\xFF\x80\xA0"), std::string()};
   for (const std::string& s : mixed) EXPECT_EQ(sjisToUtf8(s), converter(s)) << s;
+}
+
 TEST(Encoding, CheckedConversionNamesWhatCp932Lacks) {
   // Each missing character once, in order; the plain conversion is unchanged.
   const CheckedSjis bad = utf16ToSjisChecked(u"a😀番¥😀\u00e9");
