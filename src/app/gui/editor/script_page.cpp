@@ -74,10 +74,10 @@ void ScriptPage::buildToolBar() {
   toolBar_->setObjectName(QStringLiteral("DebugToolBar"));
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   const bool debug = c_.settings().debugMode;
-  for (const ActionSpec& spec : kEditorActions) {
-    if (!debug && QLatin1String(spec.name) == QLatin1String("TraceAction")) continue;
-    QAction* a = parts_.actions.action(QString::fromLatin1(spec.name));
-    if (!a) a = parts_.actions.add(spec);
+  for (const ActionSpec& row : kEditorActions) {
+    if (!debug && QLatin1String(row.name) == QLatin1String("TraceAction")) continue;
+    QAction* a = parts_.actions.action(QString::fromLatin1(row.name));
+    if (!a) a = parts_.actions.add(row);
     toolBar_->addAction(a);
   }
   toolBar_->addAction(parts_.actions["ResetAction"]);

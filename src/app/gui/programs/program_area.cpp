@@ -90,7 +90,7 @@ ProgramArea::ProgramArea(WindowParts& parts, QWidget* parent)
 }
 
 void ProgramArea::addActions() {
-  for (const ActionSpec& spec : kListActions) actions_.add(spec);
+  for (const ActionSpec& row : kListActions) actions_.add(row);
   // Nothing to clear: pages are not cached. The keyword dialog connects
   // itself to KeywordAction and makes it available.
   actions_.setAvailable(QStringLiteral("CacheAction"), false);
