@@ -114,6 +114,7 @@ int cmdExport(const Options& o, Session& s, std::ostream& out, std::ostream& err
   app::XmltvOptions options;
   options.version = MIRABO_VERSION;
   options.zone = &listingZone();
+  options.channels = &s.channelMap(err);
   writeXmltvOutput(s.engine->store(), options, o.output, out);
   if (o.output.empty()) return outputEnded(out, err);
   err << "wrote " << s.engine->store().Count() << " programs to " << o.output << "\n";
@@ -132,6 +133,7 @@ int cmdReserve(const Options& o, Session& s, std::ostream& out, std::ostream& er
     }
     store.SetSelected(i, true);
   }
+  s.channelMap(err);  // its problems; recordSelected reads the same map
   for (const std::string& f : s.engine->recordSelected(o.open)) out << f << "\n";
   if (!s.engine->saveLog()) return kExitFailure;
   return kExitOk;

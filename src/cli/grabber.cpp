@@ -55,11 +55,12 @@ std::uint32_t broadcastDayStart(int offset) {
   return static_cast<std::uint32_t>(day * kSecondsPerDay + kBroadcastDayStart);
 }
 
-app::XmltvOptions exportOptions(const GrabConfig& config) {
+app::XmltvOptions exportOptions(Session& s, std::ostream& err, const GrabConfig& config) {
   app::XmltvOptions options;
   options.version = MIRABO_VERSION;
   options.zone = &listingZone();
   options.wantsChannel = [config](const std::string& id) { return config.wants(id); };
+  options.channels = &s.channelMap(err);
   return options;
 }
 
@@ -76,7 +77,7 @@ int grab(const GrabOptions& o, std::ostream& out, std::ostream& err, const std::
     // No document from a failed round; one with warnings still has one.
     if (code != kExitOk && code != kExitWarnings) return code;
   }
-  app::XmltvOptions options = exportOptions(config);
+  app::XmltvOptions options = exportOptions(s, err, config);
   options.from = broadcastDayStart(o.offset);
   if (o.days > 0) options.until = broadcastDayStart(o.offset + o.days);
   writeXmltvOutput(s.engine->store(), options, o.output, out);
@@ -94,7 +95,7 @@ int listChannels(const GrabOptions& o, std::ostream& out, std::ostream& err,
   std::ostream& progress = o.quiet ? silent : err;
   Session s(setupFor(config.home, false, 0), progress, progress, exeDir);
   s.engine->loadData();
-  app::XmltvOptions options = exportOptions(GrabConfig{});
+  app::XmltvOptions options = exportOptions(s, err, GrabConfig{});
   options.channelsOnly = true;
   writeXmltvOutput(s.engine->store(), options, o.output, out);
   return kExitOk;
@@ -122,7 +123,9 @@ int configure(const GrabOptions& o, std::ostream& err, const std::string& exeDir
   const GrabConfig before = config;
   config.channels.clear();
   config.excluded.clear();
-  for (const app::XmltvChannel& ch : app::storeChannels(s.engine->store(), {})) {
+  app::XmltvOptions mapped;
+  mapped.channels = &s.channelMap(err);
+  for (const app::XmltvChannel& ch : app::storeChannels(s.engine->store(), mapped)) {
     bool include = before.wants(ch.id);
     if (interactive) {
       const std::string answer = ask(in, err, "Include " + ch.displayNames.front() + " (" +

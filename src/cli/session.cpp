@@ -24,7 +24,7 @@ using app::RunResult;
 
 Session::Session(const SessionSetup& setup, std::ostream& out, std::ostream& err,
                  const std::string& exeDir)
-    : host(out, err) {
+    : host(out, err), programName(setup.programName) {
   app::HomeChoice home = app::resolveHome(setup.home, exeDir);
   if (home.fresh) {
     app::seedHome(home.home, MIRABO_EXAMPLES_DIR);
@@ -39,14 +39,21 @@ Session::Session(const SessionSetup& setup, std::ostream& out, std::ostream& err
   if (setup.writes) {
     // Refuse before fetching anything rather than lose it at the end.
     app::checkWritable(folders.data, "data");
-    lockData(setup.waitSeconds, setup.programName);
+    lockData(setup.waitSeconds);
   }
   engine = std::make_unique<app::Engine>(folders, settings, host);
   host.onInterrupt = [this] { engine->stop(); };
 }
 
+const app::ChannelMap& Session::channelMap(std::ostream& err) {
+  const app::ChannelMap& map = engine->channelMap();
+  for (const std::string& line : app::channelMapProblemLines(map))
+    err << programName << ": " << line << "\n";
+  return map;
+}
+
 // Held until the session ends, after the last save.
-void Session::lockData(double waitSeconds, const std::string& programName) {
+void Session::lockData(double waitSeconds) {
   lock = std::make_unique<app::DataFolderLock>(folders.data, programName);
   const auto status = lock->acquire(waitSeconds, [this] {
     host.processEvents();

@@ -44,9 +44,14 @@ struct Session {
   app::AppFolders folders;
   std::unique_ptr<app::DataFolderLock> lock;
   std::unique_ptr<app::Engine> engine;  // destroyed first, the lock after it
+  std::string programName;
+
+  // The data folder's Channels.map, its problems told on `err` line by line
+  // (a bad line is left out; it never stops the command).
+  const app::ChannelMap& channelMap(std::ostream& err);
 
  private:
-  void lockData(double waitSeconds, const std::string& programName);
+  void lockData(double waitSeconds);
 };
 
 // The exit code of a run's outcome; errors are told on `err`.

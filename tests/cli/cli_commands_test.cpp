@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli_fixture.h"
+#include "support/temp_dir.h"
 
 namespace mirabo::cli {
 namespace {
@@ -77,6 +78,27 @@ TEST_F(CliTest, ReserveWritesFilesAndKeepsTheMark) {
   while (std::getline(lines, line)) marks.push_back(line.substr(line.find('\t') + 1, 1));
   EXPECT_EQ(marks, (std::vector<std::string>{"3", "0", "3"}));
   EXPECT_EQ(cli({"reserve", "7"}), kExitUsage);
+}
+
+// Channels.map names the channel in the export and the iEPG files; its bad
+// line is told by number and the command goes on.
+TEST_F(CliTest, ChannelMapInTheExportAndTheIepgFiles) {
+  storePrograms();
+  file("Log/Channels.map", "みらぼテレビ,mirabo1.tv.jp,MTV,ミラボTV\r\n東都放送\r\n");
+  const std::string mapProblem = (home_ / "Log" / "Channels.map").string() +
+                                 " line 2: no XMLTV id for 東都放送\n";
+  ASSERT_EQ(cli({"export-xmltv"}), kExitOk);
+  EXPECT_NE(out_.str().find("<channel id=\"mirabo1.tv.jp\">\n"
+                            "    <display-name lang=\"ja\">MTV</display-name>"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_EQ(out_.str().find(".mirabo\""), std::string::npos);
+  EXPECT_EQ(err_.str(), "mirabo-cli: " + mapProblem);
+
+  ASSERT_EQ(cli({"reserve", "0"}), kExitOk);
+  EXPECT_EQ(err_.str(), "mirabo-cli: " + mapProblem);
+  const std::string iepg = mirabo::testing::readFileBytes((home_ / "Log" / "mirabo0.tvpi").string());
+  EXPECT_NE(iepg.find(utf8ToSjis("\r\nstation: ミラボTV\r\n")), std::string::npos) << iepg;
 }
 
 TEST_F(CliTest, BadHomeIsReported) {

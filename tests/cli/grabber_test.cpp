@@ -180,5 +180,25 @@ TEST_F(GrabberTest, ChosenChannelsAndTheChannelList) {
             std::string::npos);
 }
 
+// Mapped ids are the ones a configuration names; a bad line of the map is
+// told even when quiet, and the grab goes on.
+TEST_F(GrabberTest, MappedChannelIds) {
+  storeDays();
+  file("Log/Channels.map", "みらぼテレビ,mirabo1.tv.jp\r\nbad line\r\n");
+  std::ofstream(config_) << "home=" << home_.string() << "\nchannel=mirabo1.tv.jp\n";
+  ASSERT_EQ(grab({"--config-file", config_, "--stored", "--quiet"}), 0);
+  EXPECT_EQ(count(out_.str(), "<channel id="), 1);
+  EXPECT_EQ(count(out_.str(), "channel=\"mirabo1.tv.jp\""), 6);
+  EXPECT_NE(err_.str().find("tv_grab_jp_mirabo: " + (home_ / "Log" / "Channels.map").string() +
+                            " line 2: no XMLTV id for bad line\n"),
+            std::string::npos)
+      << err_.str();
+
+  ASSERT_EQ(grab({"--list-channels", "--config-file", config_}), 0);
+  EXPECT_NE(out_.str().find("<channel id=\"mirabo1.tv.jp\">"), std::string::npos);
+  EXPECT_NE(out_.str().find("<channel id=\"" + app::xmltvChannelId(2, sj("東都放送")) + "\">"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace mirabo::cli

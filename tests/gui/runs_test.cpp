@@ -8,12 +8,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/gui/bridge/program_actions.h"
 #include "app/gui/bridge/run_controller.h"
 #include "app/gui/main/desktop_app.h"
 #include "app/gui/main/main_window.h"
 #include "app/gui/main/status_panels.h"
 #include "app/gui/main/tray_icon.h"
 #include "common/datetime.h"
+#include "common/jtext.h"
 #include "support/fake_services.h"
 #include "support/test_home.h"
 
@@ -29,6 +31,7 @@ class RunsTest : public QObject {
   void brokenLibraryScriptIsNamedAndTheOthersRun();
   void switchWrapsAndChannelsDecideSetup();
   void closeDuringARunClosesAfterItReturns();
+  void channelMapNamesTheStationAndItsBadLines();
 };
 
 namespace {
@@ -169,6 +172,30 @@ void RunsTest::closeDuringARunClosesAfterItReturns() {
   QVERIFY(!s.w().isVisible());
   QCOMPARE(s.c().store().Count(), 1);
   QVERIFY(QFile::exists(home.file("Log/TVLog.dat")));
+}
+
+// Channels.map: the reservation names the mapped station, and the bad line
+// is in the status bar from the start, not in a message box.
+void RunsTest::channelMapNamesTheStationAndItsBadLines() {
+  TestHome home;
+  home.script("1.pss", packing("first", "One"));
+  QDir().mkpath(home.file("Log"));
+  QFile map(home.file("Log/Channels.map"));
+  QVERIFY(map.open(QIODevice::WriteOnly));
+  map.write(QByteArray::fromStdString(sj("CH,ch.tv.jp,,みらぼ局\r\nおかしな行\r\n")));
+  map.close();
+  Session s(home);
+  QVERIFY(s.dialogs.calls.isEmpty());
+  const QString problem = home.file("Log/Channels.map") + " line 2: no XMLTV id for おかしな行";
+  QCOMPARE(s.w().statusPanels().panel(StatusPanels::kNotesPanel), problem);
+  s.w().actions()["RoundAction"]->trigger();
+  QCOMPARE(s.c().store().Count(), 1);
+  s.c().store().SetSelected(0, true);
+  s.c().programActions().record();  // as the list's and the grid's 番組予約 do
+  QCOMPARE(s.shell.opened.size(), 1);
+  QVERIFY(home.read("Log/mirabo0.tvpi").contains(QByteArray::fromStdString(sj("station: みらぼ局\r\n"))));
+  QCOMPARE(s.w().statusPanels().panel(StatusPanels::kNotesPanel), problem);
+  QVERIFY(s.dialogs.calls.isEmpty());
 }
 
 QTEST_MAIN(RunsTest)

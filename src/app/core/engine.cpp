@@ -85,6 +85,11 @@ void Engine::loadData() {
   store_.LoadTitleCuts(d + "TitleCut.dat");
 }
 
+const ChannelMap& Engine::channelMap() {
+  channelMap_.refresh(folders_.data + ChannelMap::kFileName);
+  return channelMap_;
+}
+
 // The compiler discards everything compiled so far at an error, so a
 // broken script is struck off and the loading starts again without it.
 RunOutcome Engine::loadScripts() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/channel_map.h"
 #include "app/core/folders.h"
 #include "app/core/init_param.h"
 #include "app/core/log_keeper.h"
@@ -66,6 +67,9 @@ class Engine {
   const std::vector<RunOutcome>& brokenScripts() const { return broken_; }
 
   TDataList& store() { return store_; }
+  // "Channels.map" of the data folder, read again whenever the file changed
+  // (the export, the grabber and the iEPG files all ask here).
+  const ChannelMap& channelMap();
   script::TScript& driver() { return *driver_; }
   const AppFolders& folders() const { return folders_; }
   script::Host& host() { return host_; }
@@ -140,6 +144,7 @@ class Engine {
   std::string channelListFile_, setFile_;
   std::function<void(const std::string&)> onScriptChanged_;
   bool running_ = false;
+  ChannelMap channelMap_;
   LogKeeper keeper_;  // keeps a log aside that loading did not take in whole
   bool lastSaveFailed_ = false;
   std::vector<RunOutcome> broken_;  // library scripts left out at the last load

@@ -44,12 +44,14 @@ std::string normaliseLines(const std::string& text) {
 
 }  // namespace
 
-std::string iepgText(const TDataInfo& p) {
+std::string iepgText(const TDataInfo& p, const ChannelMap* channels) {
+  const ChannelIdentity* mapped = channels ? channels->find(p.Channel) : nullptr;
+  const std::string& station = mapped && !mapped->station.empty() ? mapped->station : p.Channel;
   const WallTime s = wallTime(p.Start);
   const WallTime e = wallTime(p.End);
   std::string t = "Content-type: application/x-tv-program-info; charset=Shift_JIS\r\n";
   t += "version: 1\r\n";
-  t += "station: " + p.Channel + "\r\n";
+  t += "station: " + station + "\r\n";
   t += "year: " + std::to_string(s.year) + "\r\n";
   t += "month: " + std::to_string(s.month) + "\r\n";
   t += "date: " + std::to_string(s.day) + "\r\n";

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "app/core/channel_map.h"
 #include "store/data_info.h"
 
 namespace mirabo::app {
 
 // The file's text for one program, lines ending in CR LF (line breaks in
-// the description become CR LF too; the text always ends with CR LF).
-std::string iepgText(const TDataInfo& program);
+// the description become CR LF too; the text always ends with CR LF). The
+// station is the channel's iEPG station in `channels` (Channels.map) when it
+// names one, else the channel's name.
+std::string iepgText(const TDataInfo& program, const ChannelMap* channels = nullptr);
 
 // File name number n: data folder + "mirabo<n>.tvpi".
 std::string iepgFileName(const std::string& dataFolder, int n);

@@ -11,11 +11,12 @@ std::vector<std::string> Engine::recordSelected(bool open) {
   std::vector<std::string> files;
   if (store_.SelectedCount() == 0) return files;
   int number = 0;
+  const ChannelMap& channels = channelMap();
   for (int i = 0; i < store_.Count(); ++i) {
     if (!store_.Record(i).Selected) continue;
     const std::string file = freeIepgFileName(folders_.data, number);
     // A write error stops here: earlier programs keep their new mark.
-    writeFileAtomic(file, iepgText(store_.Record(i)));
+    writeFileAtomic(file, iepgText(store_.Record(i), &channels));
     if (open) host_.shellOpen(utf8ToSjis(file));
     store_.SetMark(i, kMarkReserved);
     files.push_back(file);

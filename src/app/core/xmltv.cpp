@@ -130,8 +130,14 @@ void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, const List
 
 }  // namespace
 
-XmltvChannel xmltvChannel(const TDataInfo& p, const XmltvOptions& /*options*/) {
+XmltvChannel xmltvChannel(const TDataInfo& p, const XmltvOptions& options) {
   XmltvChannel c;
+  if (const ChannelIdentity* mapped = options.channels ? options.channels->find(p.Channel) : nullptr) {
+    c.id = mapped->id;
+    for (const std::string& name : mapped->displayNames) c.displayNames.push_back(sjisToUtf8(name));
+    if (c.displayNames.empty()) c.displayNames.push_back(sjisToUtf8(p.Channel));
+    return c;
+  }
   c.id = xmltvChannelId(p.ChannelNo, p.Channel);
   c.displayNames.push_back(p.Channel.empty() ? c.id : sjisToUtf8(p.Channel));
   return c;

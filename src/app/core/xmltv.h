@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/channel_map.h"
 #include "common/zone.h"
 #include "store/data_info.h"
 #include "store/data_list.h"
@@ -22,6 +23,9 @@ struct XmltvOptions {
   // The channels to write (by XMLTV id); empty: every channel.
   std::function<bool(const std::string& id)> wantsChannel;
   bool channelsOnly = false;            // no programmes
+  // The user's ids and names (Channels.map); nullptr or a channel without a
+  // line: the generated id and the channel's name.
+  const ChannelMap* channels = nullptr;
 };
 
 struct XmltvChannel {

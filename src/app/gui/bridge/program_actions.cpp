@@ -82,6 +82,7 @@ void ProgramActions::record() {
   } catch (const std::exception& e) {
     showWriteError(QString::fromUtf8(e.what()));
   }
+  c_.reportChannelMap();
 }
 
 void ProgramActions::cancel() {

@@ -91,6 +91,7 @@ QString RunController::currentName() const { return fromSjis(engine_->driver().S
 
 void RunController::startUp() {
   engine_->loadData();
+  reportChannelMap();
   Q_EMIT programsChanged();
   engine_->loadScripts();
   Q_EMIT scriptListChanged();
@@ -101,6 +102,13 @@ void RunController::startUp() {
   if (!problems.isEmpty())
     dialogs().message(host_.dialogParent(), problems.join("\n\n"),
                       QString::fromUtf8(script::kAppTitle), MessageButtons::Ok);
+}
+
+void RunController::reportChannelMap() {
+  QStringList lines;
+  for (const std::string& line : app::channelMapProblemLines(engine_->channelMap()))
+    lines << QString::fromStdString(line);
+  if (!lines.isEmpty()) Q_EMIT statusNotes(lines);
 }
 
 RunReport RunController::compileText(const QString& text) {

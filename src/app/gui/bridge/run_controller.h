@@ -85,6 +85,9 @@ class RunController final : public QObject {
   bool paused() const { return paused_; }
   // Text for a status bar panel, as the script's own status texts go.
   void showStatus(int panel, const QString& text) { Q_EMIT statusChanged(panel, text); }
+  // Tells the problems of the data folder's Channels.map (read again when
+  // it changed) through statusNotes(); nothing when it has none.
+  void reportChannelMap();
 
  public Q_SLOTS:
   void round();      // every script in turn, then the store sorted by mark
@@ -108,6 +111,10 @@ class RunController final : public QObject {
   void scriptChanged(const QString& name);
   void scriptListChanged();
   void statusChanged(int panel, const QString& text);
+  // Things the user should know that need no answer (a damaged line in a
+  // data file, a site that seems to have failed), one a line; shown in the
+  // status bar rather than in a message box.
+  void statusNotes(const QStringList& lines);
   // The store's own two notifications (off during runs).
   void programsChanged();  // contents or date range
   void marksChanged();     // marks or selection

@@ -123,6 +123,7 @@ void MainWindow::connectController() {
   connect(&c, &RunController::scriptListChanged, this, &MainWindow::refillScriptBox);
   connect(&c, &RunController::scriptChanged, this, &MainWindow::updateCaption);
   connect(&c, &RunController::statusChanged, status_, &StatusPanels::setPanel);
+  connect(&c, &RunController::statusNotes, status_, &StatusPanels::setNotes);
   connect(&c, &RunController::runFinished, this, &MainWindow::runFinished);
   connect(&c, &RunController::programsChanged, this, [this] {
     status_->setPanel(3, QString::asprintf("%4d ", controller_.store().FilteredCount()) +

@@ -38,7 +38,18 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
 
 void StatusPanels::setPanel(int panel, const QString& text) {
   if (panel < 0 || panel >= kCount) return;
-  labels_[static_cast<std::size_t>(panel)]->setText(text);
+  QLabel* label = labels_[static_cast<std::size_t>(panel)];
+  label->setText(text);
+  label->setToolTip({});
+}
+
+void StatusPanels::setNotes(const QStringList& lines) {
+  if (lines.isEmpty()) return;
+  QLabel* label = labels_[kNotesPanel];
+  QString text = lines.front();
+  if (lines.size() > 1) text += QStringLiteral("  (+%1)").arg(lines.size() - 1);
+  label->setText(text);
+  label->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 QString StatusPanels::panel(int panel) const {
