@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `mirabo-cli export-xmltv` beside the system Python doing the same read
 # and write: bench/export_xmltv.py reads the same TVLog.dat and writes the
-# same XMLTV document (channels, programmes, episode numbers, reruns). Both
+# same XMLTV document (channels, programmes, categories in Japanese and
+# English, episode numbers, broadcast marks and reruns). Both
 # outputs must be byte-identical (the script stops otherwise); both
 # programme counts are printed. Each side runs RUNS times (default 5); the
 # best CPU time (user + system) and its wall time are reported.
@@ -11,8 +12,9 @@
 #                                      log of 100,000 programs is made
 #                                      (bench/make_program_log.py)
 # BUILD (default build/release) is a Release build with mirabo-cli. ZONE
-# names the zone of the stored times for the peer (an IANA name; empty:
-# the machine's zone).
+# names the listings' zone for the peer (an IANA name; empty: Asia/Tokyo,
+# mirabo's own default; "local": the machine's zone); it must be the zone
+# the home's mirabo.ini names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build/release}

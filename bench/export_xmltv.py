@@ -2,25 +2,32 @@
 """The export benchmark's peer: reads a program log (TVLog.dat, as
 list_log.py does) and writes the XMLTV document `mirabo-cli export-xmltv`
 writes: the channels sorted by id, then one programme per record in the
-log's order with its times, texts, episode numbers and the rerun mark
-(an earlier airing of the same title on the same channel number). For logs
-that mirabo-cli saved (sorted, well-formed).
+log's order with its times, texts, categories (the Japanese genre texts,
+then the English ones of data/arib_genres.tsv), episode numbers and the
+broadcast marks ([新] new, [初] premiere, [再] or an earlier airing of the
+same title on the same channel number: previously shown, [字] subtitles).
+For logs that mirabo-cli saved (sorted, well-formed).
 
 usage: export_xmltv.py TVLog.dat VERSION [ZONE] > tv.xml
-ZONE is the zone of the stored wall-clock times (an IANA name); without it
-the machine's own zone is used.
+ZONE is the listings' zone, the zone of the stored wall-clock times (an
+IANA name, Asia/Tokyo by default, as mirabo.ini's TIMEZONE); "local" takes
+the machine's own zone.
 """
 import csv
 import datetime
 import sys
 import time
 
+from arib_genres import english_categories
 from list_log import unescape
 
 XML = str.maketrans({"&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;",
                      **{chr(c): " " for c in range(0x20) if c not in (9, 10, 13)}})
 DIGITS = {**{chr(0x30 + d): d for d in range(10)}, **{chr(0xFF10 + d): d for d in range(10)}}
 EPOCH = datetime.datetime(1970, 1, 1)
+MARKS = {flag: ["%s%s%s" % (o, mark, c) for o, c in ("[]", "［］", "【】")]
+         for flag, mark in (("new", "新"), ("premiere", "初"), ("repeat", "再"),
+                            ("subtitles", "字"))}
 
 
 def fnv1a(data):
@@ -38,7 +45,7 @@ def channel_id(number, name, cache={}):
 
 
 def offset_of(zone):
-    if zone:
+    if zone != "local":
         from zoneinfo import ZoneInfo
         tz = ZoneInfo(zone)
         return lambda wall: int((wall.replace(tzinfo=tz)).utcoffset().total_seconds())
@@ -60,6 +67,20 @@ def time_text(seconds, offset, cache={}):
     return cache[seconds]
 
 
+def categories(genre, sub_genre, cache={}):
+    key = (genre, sub_genre)
+    if key not in cache:
+        cache[key] = "".join('    <category lang="en">%s</category>\n' % e.translate(XML)
+                             for e in english_categories(genre, sub_genre))
+    return cache[key]
+
+
+def marks(title):
+    if "[" not in title and "［" not in title and "【" not in title:
+        return ()
+    return {flag for flag, forms in MARKS.items() if any(f in title for f in forms)}
+
+
 def episode(title):
     for i, c in enumerate(title):
         if c not in "#＃":
@@ -76,7 +97,7 @@ def episode(title):
 
 def main():
     log, version = sys.argv[1], sys.argv[2]
-    offset = offset_of(sys.argv[3] if len(sys.argv) > 3 else None)
+    offset = offset_of(sys.argv[3] if len(sys.argv) > 3 else "Asia/Tokyo")
     with open(log, encoding="cp932", newline="") as f:
         records = list(csv.reader(f))
     out = open(sys.stdout.fileno(), "w", encoding="utf-8", newline="\n", buffering=1 << 20,
@@ -103,18 +124,27 @@ def main():
             write(' stop="%s"' % time_text(end, offset))
         write(' channel="%s">\n    <title lang="ja">%s</title>\n'
               % (channel_id(r[1], r[2]), title.translate(XML)))
+        sub_genre = unescape(r[9])
         for name, text in (("sub-title", unescape(r[8])), ("desc", unescape(r[10])),
-                           ("category", r[3]), ("category", unescape(r[9]))):
+                           ("category", r[3]), ("category", sub_genre)):
             if text:
                 write('    <%s lang="ja">%s</%s>\n' % (name, text.translate(XML), name))
+        write(categories(r[3], sub_genre))
         if r[11]:
             write("    <url>%s</url>\n" % r[11].translate(XML))
         n = episode(title)
         if n > 0:
             write('    <episode-num system="xmltv_ns">. %d .</episode-num>\n'
                   '    <episode-num system="onscreen">#%d</episode-num>\n' % (n - 1, n))
-        if first_airing[(r[1], r[7])] < start:
+        m = marks(title)
+        if (first_airing[(r[1], r[7])] < start or "repeat" in m) and "premiere" not in m:
             write("    <previously-shown />\n")
+        if "premiere" in m:
+            write("    <premiere />\n")
+        if "new" in m:
+            write("    <new />\n")
+        if "subtitles" in m:
+            write('    <subtitles type="teletext" />\n')
         write("  </programme>\n")
     write("</tv>\n")
     out.flush()

@@ -97,6 +97,9 @@ TEST(BroadcastMarksTest, TitlesTellNewPremiereRepeatAndSubtitles) {
       {"【新】朝の連続ドラマ", true, false, false, false},
       {"新番組 再放送 字幕", false, false, false, false},
       {"[終][解]", false, false, false, false},
+      // ゼ ends in the byte of "[": no mark starts inside a character.
+      {"ゼ新]ゼ再]", false, false, false, false},
+      {"[新】【字]", false, false, false, false},
       {"", false, false, false, false},
   };
   for (const Case& c : cases) {

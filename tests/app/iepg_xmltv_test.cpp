@@ -139,5 +139,45 @@ TEST(Xmltv, GenresAndBroadcastMarks) {
   EXPECT_EQ(v->status, 0) << v->output;
 }
 
+// Programmes sharing start times and genres are written as each would be
+// alone: nothing of one programme's texts leaks into another's.
+TEST(Xmltv, SharedTimesAndGenresWriteEachProgrammeAsAlone) {
+  const std::uint32_t s = at(2006, 3, 26, 1, 30);
+  auto make = [&](int no, std::uint32_t start, std::uint32_t end, const char* genre,
+                  const char* subGenre) {
+    TDataInfo p = program();
+    p.ChannelNo = no;
+    p.Start = start;
+    p.End = end;
+    p.Genre = sj(genre);
+    p.SubGenre = sj(subGenre);
+    return p;
+  };
+  const TDataInfo programs[] = {
+      make(1, s, s + 1800, "ドラマ", "国内ドラマ"),   make(2, s, s + 3600, "ニュース", "天気"),
+      make(3, s + 1800, s, "ドラマ", "国内ドラマ"),   make(4, s + 1800, s + 3600, "ドラマ", "時代劇"),
+      make(5, s + 3600, s + 7200, "", "ドラマ"),     make(6, s + 3600, s + 7200, "ドラマ", "天気"),
+  };
+  // Summer time starts at 02:00 that night: the times' offsets differ.
+  const auto berlin = ListingZone::find("Europe/Berlin");
+  auto programmeOf = [&berlin](const std::vector<const TDataInfo*>& list) {
+    XmltvInput in;
+    in.programs = list;
+    in.options.zone = berlin.get();
+    return exportXmltv(in);
+  };
+  const std::string all = programmeOf({&programs[0], &programs[1], &programs[2], &programs[3],
+                                       &programs[4], &programs[5]});
+  std::size_t from = 0;
+  for (const TDataInfo& p : programs) {
+    const std::string alone = programmeOf({&p});
+    const std::size_t begin = alone.find("  <programme ");
+    const std::string block = alone.substr(begin, alone.find("</tv>") - begin);
+    const std::size_t found = all.find(block, from);
+    ASSERT_NE(found, std::string::npos) << block;
+    from = found + block.size();
+  }
+}
+
 }  // namespace
 }  // namespace mirabo::app

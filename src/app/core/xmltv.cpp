@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "app/core/broadcast_marks.h"
 #include "app/core/genres.h"
@@ -93,24 +94,59 @@ void writeChannels(std::string& out, const XmltvInput& in) {
   }
 }
 
-void writeCategories(std::string& out, const TDataInfo& p) {
-  element(out, "category", p.Genre, true);
-  element(out, "category", p.SubGenre, true);
-  for (const std::string& english : englishCategories(p.Genre, p.SubGenre))
-    out += "    <category lang=\"en\">" + xmlEscape(english) + "</category>\n";
-}
+// Texts that many programmes share, made once per document: every channel
+// has programmes starting at the same times, and a few genre pairs cover
+// them all.
+class SharedTexts {
+ public:
+  explicit SharedTexts(const ListingZone& zone) : zone_(zone) {}
 
-void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, const ListingZone& zone,
+  const std::string& time(std::uint32_t wall) {
+    auto [at, added] = times_.try_emplace(wall);
+    if (added) at->second = xmltvTime(wall, zone_);
+    return at->second;
+  }
+
+  // The English category elements of a programme's genre and sub-genre.
+  const std::string& englishCategories(const TDataInfo& p) {
+    const std::uint32_t genreSize = static_cast<std::uint32_t>(p.Genre.size());
+    key_.assign(reinterpret_cast<const char*>(&genreSize), sizeof genreSize);
+    key_.append(p.Genre).append(p.SubGenre);
+    auto [at, added] = categories_.try_emplace(key_);
+    if (added)
+      for (const std::string& english : app::englishCategories(p.Genre, p.SubGenre))
+        at->second += "    <category lang=\"en\">" + xmlEscape(english) + "</category>\n";
+    return at->second;
+  }
+
+ private:
+  const ListingZone& zone_;
+  std::unordered_map<std::uint32_t, std::string> times_;
+  std::unordered_map<std::string, std::string> categories_;
+  std::string key_;
+};
+
+void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, SharedTexts& shared,
                     const std::string& channelId) {
-  out += "  <programme start=\"" + xmltvTime(p.Start, zone) + "\"";
-  if (p.End > p.Start) out += " stop=\"" + xmltvTime(p.End, zone) + "\"";
-  out += " channel=\"" + xmlEscape(channelId) + "\">\n";
+  out += "  <programme start=\"";
+  out += shared.time(p.Start);
+  out += '"';
+  if (p.End > p.Start) {
+    out += " stop=\"";
+    out += shared.time(p.End);
+    out += '"';
+  }
+  out += " channel=\"";
+  appendXmlEscaped(out, channelId);
+  out += "\">\n";
   out += "    <title lang=\"ja\">";
   appendText(out, p.Title);
   out += "</title>\n";
   element(out, "sub-title", p.Subtitle, true);
   element(out, "desc", p.Description, true);
-  writeCategories(out, p);
+  element(out, "category", p.Genre, true);
+  element(out, "category", p.SubGenre, true);
+  out += shared.englishCategories(p);
   if (!p.Url.empty()) element(out, "url", p.Url, false);
   const int episode = titleEpisode(p.Title);
   if (episode > 0) {
@@ -204,16 +240,16 @@ bool writeXmltv(const XmltvInput& in, const XmltvSink& sink) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n";
   out += "<tv generator-info-name=\"mirabo/" + xmlEscape(in.options.version) + "\">\n";
-  const ListingZone& zone = in.options.zone ? *in.options.zone : listingZone();
+  SharedTexts shared(in.options.zone ? *in.options.zone : listingZone());
   writeChannels(out, in);
   if (!sink(out)) return false;
   constexpr std::size_t kPiece = 64 * 1024;
   out.clear();
   for (std::size_t i = 0; i < in.programs.size() && !in.options.channelsOnly; ++i) {
     const TDataInfo& p = *in.programs[i];
-    const std::string id = xmltvChannel(p, in.options).id;
+    const std::string id = xmltvChannelId(p.ChannelNo, p.Channel);
     if (in.options.wantsChannel && !in.options.wantsChannel(id)) continue;
-    writeProgramme(out, p, in.isRerun && in.isRerun(i), zone, id);
+    writeProgramme(out, p, in.isRerun && in.isRerun(i), shared, id);
     if (out.size() >= kPiece) {
       if (!sink(out)) return false;
       out.clear();
