@@ -232,6 +232,7 @@ TEST_F(EngineTest, LongBuiltinsSeeStopWhileTheyWork) {
       {"SORTCSV", "s := SORTCSV(s);"},
       {"REPLACE", "s := REPLACE(s, 'a', 'xy', 1);"},
       {"STRCONV", "s := STRCONV(s, 4);"},
+      {"STRIP", "STRIP(s);"},
       {"clip", "FOREACH p IN @CLIP[pair, s] DO i := i + 1;"},
   };
   for (const auto& c : cases) {

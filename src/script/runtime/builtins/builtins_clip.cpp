@@ -45,7 +45,8 @@ const TValue& bltArg(const TMachine& m, std::int32_t k) {
 // STRIP: the operand becomes its text form.
 void stripHandler(TMachine& m, const Instruction& ins) {
   const Operand o = m.operandB(ins);
-  m.put(o, TValue::string(stripHtml(textOf(m.get(o)), runEnv(m).clip.tagTable, m.SMR)));
+  m.put(o, TValue::string(
+               stripHtml(textOf(m.get(o)), runEnv(m).clip.tagTable, m.SMR, StopPoll(&m))));
 }
 
 // TAGUPPERCASE: A flag; the operand's tags in one case, into A and the operand.

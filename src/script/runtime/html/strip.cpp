@@ -21,11 +21,13 @@ const std::string& bulletPrefix() {
 
 class Stripper {
  public:
-  Stripper(const TTagActions& tags, std::uint16_t mode) : tags_(tags), mode_(mode) {}
+  Stripper(const TTagActions& tags, std::uint16_t mode, StopPoll poll)
+      : tags_(tags), mode_(mode), poll_(poll) {}
 
   std::string run(std::string_view html) {
     HtmlScanner scan(html);
     for (HtmlToken t = scan.next(); t != HtmlToken::End; t = scan.next()) {
+      poll_.tick(static_cast<std::uint32_t>(scan.token().size()) + 1);
       if (t == HtmlToken::Text) {
         text(scan.token());
       } else if (t == HtmlToken::Tag) {
@@ -34,7 +36,7 @@ class Stripper {
       }
     }
     flush();
-    return tidyStrippedText(out_);
+    return tidyStrippedText(out_, poll_);
   }
 
  private:
@@ -66,6 +68,7 @@ class Stripper {
 
   const TTagActions& tags_;
   std::uint16_t mode_;
+  StopPoll poll_;
   std::string out_, pending_;
   bool skipping_ = false;
   bool pre_ = false;
@@ -189,11 +192,12 @@ void Stripper::act(std::uint8_t action, bool closing, std::string_view tagText) 
 
 // Removes blanks and ideographic spaces that stand right before a line
 // break, walking whole characters so a trail byte never looks like a blank.
-std::string dropBlanksBeforeBreaks(std::string_view s) {
+std::string dropBlanksBeforeBreaks(std::string_view s, StopPoll& poll) {
   std::string out;
   out.reserve(s.size());
   std::size_t blanksFrom = std::string::npos;  // where the current run of blanks began in out
   for (std::size_t i = 0; i < s.size();) {
+    poll.tick();
     if (s.compare(i, 2, kLineBreak) == 0) {
       if (blanksFrom != std::string::npos) out.resize(blanksFrom);
       blanksFrom = std::string::npos;
@@ -213,11 +217,12 @@ std::string dropBlanksBeforeBreaks(std::string_view s) {
   return out;
 }
 
-std::string collapseBreakRuns(std::string_view s) {
+std::string collapseBreakRuns(std::string_view s, StopPoll& poll) {
   std::string out;
   out.reserve(s.size());
   int run = 0;
   for (std::size_t i = 0; i < s.size();) {
+    poll.tick();
     if (s.compare(i, 2, kLineBreak) == 0) {
       if (++run <= 2) out += kLineBreak;
       i += 2;
@@ -230,12 +235,13 @@ std::string collapseBreakRuns(std::string_view s) {
 }
 }  // namespace
 
-std::string tidyStrippedText(std::string_view text) {
-  return std::string(trimBlanks(collapseBreakRuns(dropBlanksBeforeBreaks(text))));
+std::string tidyStrippedText(std::string_view text, StopPoll poll) {
+  return std::string(trimBlanks(collapseBreakRuns(dropBlanksBeforeBreaks(text, poll), poll)));
 }
 
-std::string stripHtml(std::string_view html, const TTagActions& tags, std::uint16_t mode) {
-  return Stripper(tags, mode).run(html);
+std::string stripHtml(std::string_view html, const TTagActions& tags, std::uint16_t mode,
+                      StopPoll poll) {
+  return Stripper(tags, mode, poll).run(html);
 }
 
 }  // namespace mirabo::script
