@@ -166,6 +166,18 @@ void writeProgramme(std::string& out, const TDataInfo& p, bool rerun, SharedText
 
 }  // namespace
 
+namespace {
+
+// xmltvChannel's id alone, without the display names: it is needed for
+// every programme.
+std::string xmltvChannelIdOf(const TDataInfo& p, const XmltvOptions& options) {
+  if (const ChannelIdentity* mapped = options.channels ? options.channels->find(p.Channel) : nullptr)
+    return mapped->id;
+  return xmltvChannelId(p.ChannelNo, p.Channel);
+}
+
+}  // namespace
+
 XmltvChannel xmltvChannel(const TDataInfo& p, const XmltvOptions& options) {
   XmltvChannel c;
   if (const ChannelIdentity* mapped = options.channels ? options.channels->find(p.Channel) : nullptr) {
@@ -247,7 +259,7 @@ bool writeXmltv(const XmltvInput& in, const XmltvSink& sink) {
   out.clear();
   for (std::size_t i = 0; i < in.programs.size() && !in.options.channelsOnly; ++i) {
     const TDataInfo& p = *in.programs[i];
-    const std::string id = xmltvChannelId(p.ChannelNo, p.Channel);
+    const std::string id = xmltvChannelIdOf(p, in.options);
     if (in.options.wantsChannel && !in.options.wantsChannel(id)) continue;
     writeProgramme(out, p, in.isRerun && in.isRerun(i), shared, id);
     if (out.size() >= kPiece) {
