@@ -68,18 +68,7 @@ struct Bench {
   ProgramListView& view() { return area->view(); }
 };
 
-Bench& bench() {
-  static int argc = 1;
-  static char name[] = "bench_program_list";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  (void)app;
-  static Bench* b = new Bench;
-  return *b;
-}
+Bench& bench() { return mirabo::gui::benchtools::offscreenFixture<Bench>(); }
 
 // What the end of a run does: the model catches up in one reset, and the
 // visible page is painted again.

@@ -88,18 +88,7 @@ struct Bench {
   }
 };
 
-Bench& bench() {
-  static int argc = 1;
-  static char name[] = "bench_week_grid";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  (void)app;
-  static Bench* b = new Bench;
-  return *b;
-}
+Bench& bench() { return mirabo::gui::benchtools::offscreenFixture<Bench>(); }
 
 // A repaint of the whole visible grid; the hour lists are kept.
 void BM_GridRepaint(benchmark::State& state) {

@@ -1,6 +1,9 @@
 #pragma once
-// Dialog and shell services for the window benchmarks: every question is
-// answered at once (OK, cancel), nothing is opened.
+// What the window benchmarks share: dialog and shell services that answer
+// every question at once (OK, cancel) and open nothing, and the one
+// offscreen application with the binary's fixture.
+
+#include <QApplication>
 
 #include "app/gui/bridge/services.h"
 
@@ -21,5 +24,20 @@ class NoShell final : public ShellService {
  public:
   bool open(const QString&) override { return true; }
 };
+
+// The binary's fixture `B`, made once after an offscreen application.
+template <class B>
+B& offscreenFixture() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  (void)app;
+  static B* fixture = new B;
+  return *fixture;
+}
 
 }  // namespace mirabo::gui::benchtools

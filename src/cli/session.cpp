@@ -122,19 +122,15 @@ void reportRoundStep(const app::RoundProgress& p, bool done, std::ostream& err) 
 int runRound(Session& s, std::ostream& progress, std::ostream& err, const std::string& recordDir) {
   // A library folder that cannot be listed would look like one without
   // scripts; say which it is.
-  std::string libsDir = s.folders.libs;
-  libsDir.pop_back();  // without its "/", so that a file there is seen
-  std::error_code ec;
-  std::filesystem::directory_iterator libs(libsDir, ec);
-  if (ec && std::filesystem::exists(libsDir)) {
-    err << "mirabo-cli: cannot read the library folder " << s.folders.libs << ": " << ec.message()
-        << "\n";
+  s.engine->loadData();
+  s.engine->loadScripts();
+  if (!s.engine->libraryUnreadable().empty()) {
+    err << "mirabo-cli: cannot read the library folder " << s.folders.libs << ": "
+        << s.engine->libraryUnreadable() << "\n";
     return kExitFailure;
   }
-  s.engine->loadData();
   // A script that does not compile is reported and left out; the others
   // run, and the exit code still tells of the broken one.
-  s.engine->loadScripts();
   for (const RunOutcome& broken : s.engine->brokenScripts()) reportError(broken, err);
   if (s.engine->driver().ScriptNames.empty())
     err << "mirabo-cli: no scripts in " << s.folders.libs << "\n";

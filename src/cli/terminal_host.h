@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "script/runtime/vm/host.h"
+#include "script/script_system.h"
 
 namespace mirabo::cli {
 

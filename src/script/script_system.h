@@ -10,8 +10,10 @@
 //   ScriptError   what a run throws: the message shown to the user
 //   Host          what a run asks of the user interface (dialogs, events,
 //                 status bar, clipboard, PRINT)
-//   HttpClient    the web component as the built-ins use it; WebTransfer
-//                 what the driver resets and aborts
+//   HttpClient    the web component as the built-ins use it; HttpFailure
+//                 the one failure it reports; WebTransfer what the driver
+//                 resets and aborts
+//   Value         a script value, as the debugger and the value dialog show it
 //   RunEnv        what the built-ins work on: the program store, the
 //                 folders, the web component (TScript::environment())
 
@@ -21,3 +23,4 @@
 #include "script/runtime/builtins/run_env.h"
 #include "script/runtime/vm/errors.h"
 #include "script/runtime/vm/host.h"
+#include "script/runtime/vm/value.h"

@@ -85,6 +85,32 @@ TEST_F(EngineTest, StopInTheSecondScriptEndsTheRound) {
   EXPECT_TRUE(engine().store().NotifyEnabled);
 }
 
+// A library folder that cannot be listed is told apart from one without
+// scripts; a missing one simply holds none.
+TEST_F(EngineTest, LibraryFolderThatCannotBeListedIsSaidSo) {
+  const struct {
+    const char* name;
+    bool libsIsAFile, libsMissing;
+    std::size_t scripts;
+  } kCases[] = {
+      {"scripts", false, false, 1},
+      {"a file instead of the folder", true, false, 0},
+      {"no folder", false, true, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home_ / "libs");
+    if (c.libsIsAFile) std::ofstream(home_ / "libs") << "not a folder";
+    if (!c.libsIsAFile && !c.libsMissing) {
+      fs::create_directories(home_ / "libs");
+      script("a.pss", "SCRIPT alpha;\r\nBEGIN END.\r\n");
+    }
+    engine().loadScripts();
+    EXPECT_EQ(engine().driver().ScriptNames.size(), c.scripts);
+    EXPECT_EQ(engine().libraryUnreadable().empty(), !c.libsIsAFile) << engine().libraryUnreadable();
+  }
+}
+
 TEST_F(EngineTest, CompileAndRuntimeErrorsLeaveTheEngineIdle) {
   script("bad.pss", "SCRIPT bad;\r\nBEGIN x := (1; END.\r\n");
   RunOutcome c = engine().startUp();

@@ -2,6 +2,7 @@
 // scripts, closing during a run.
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTabWidget>
 #include <QSignalSpy>
@@ -29,6 +30,7 @@ class RunsTest : public QObject {
   void stopInTheSecondScriptEndsTheRound();
   void runtimeErrorShowsOneMessageAndUnlocks();
   void brokenLibraryScriptIsNamedAndTheOthersRun();
+  void unreadableLibraryFolderIsSaid();
   void switchWrapsAndChannelsDecideSetup();
   void closeDuringARunClosesAfterItReturns();
   void channelMapNamesTheStationAndItsBadLines();
@@ -127,6 +129,19 @@ void RunsTest::brokenLibraryScriptIsNamedAndTheOthersRun() {
   QCOMPARE(s.w().scriptBox().count(), 2);
   s.w().actions()["RoundAction"]->trigger();
   QCOMPARE(s.c().store().Count(), 2);
+}
+
+void RunsTest::unreadableLibraryFolderIsSaid() {
+  TestHome home;
+  QDir(home.path()).rmdir("libs");
+  QFile libs(home.file("libs"));
+  QVERIFY(libs.open(QIODevice::WriteOnly));
+  libs.close();
+  Session s(home);
+  QCOMPARE(s.dialogs.callsOf("message").size(), 1);
+  QVERIFY2(s.dialogs.calls[0].text.startsWith("スクリプトのフォルダを読めません: "),
+           qPrintable(s.dialogs.calls[0].text));
+  QVERIFY(s.c().scriptNames().isEmpty());
 }
 
 void RunsTest::switchWrapsAndChannelsDecideSetup() {

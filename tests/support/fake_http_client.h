@@ -3,9 +3,9 @@
 // every request, and can be told to fail, time out or be cancelled.
 
 #include <cstdint>
+#include <exception>
 #include <fstream>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,8 @@ class FakeHttpClient final : public script::HttpClient {
   std::string headers = "HTTP/1.0 200 OK\r\nContent-Type: text/html";
   std::string cookieLines = "sid=1; path=/";
   int code = kCompleted;              // result code of every request
-  bool fail = false;                  // requests throw
+  bool fail = false;                  // requests fail (HttpFailure)
+  std::exception_ptr otherFailure;    // requests throw this instead
   script::PageCharset charset = script::PageCharset::ShiftJis;
   std::vector<Request> requests;
   std::vector<std::string> statusLog;  // "panel:text" for every status text
@@ -70,7 +71,8 @@ class FakeHttpClient final : public script::HttpClient {
                      const std::string& data) {
     requests.push_back({method, address, data});
     url_ = address;
-    if (fail) throw std::runtime_error("tiehttp error: Could not connect to server");
+    if (otherFailure) std::rethrow_exception(otherFailure);
+    if (fail) throw script::HttpFailure("tiehttp error: Could not connect to server");
     if (code == kCancelled) return "[error 101: cancelled by user]";
     if (code == kTimedOut) return "[error 100: tiehttp timeout expired]";
     auto it = pages.find(address);

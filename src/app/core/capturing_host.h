@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "script/runtime/vm/host.h"
+#include "script/script_system.h"
 
 namespace mirabo::app {
 

@@ -7,7 +7,7 @@
 #include "common/encoding.h"
 #include "common/jtext.h"
 #include "common/zone.h"
-#include "script/compiler/compile_error.h"
+#include "script/script_system.h"
 
 namespace mirabo::app {
 namespace fs = std::filesystem;
@@ -94,7 +94,8 @@ const ChannelMap& Engine::channelMap() {
 // broken script is struck off and the loading starts again without it.
 RunOutcome Engine::loadScripts() {
   broken_.clear();
-  std::vector<std::string> files = driver_->ScriptFiles();
+  libraryUnreadable_.clear();
+  std::vector<std::string> files = driver_->ScriptFiles(&libraryUnreadable_);
   for (bool again = true; again;) {
     again = false;
     driver_->ClearAll();

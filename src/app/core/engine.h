@@ -16,8 +16,7 @@
 #include "app/core/log_keeper.h"
 #include "app/core/web_client.h"
 #include "net/tiehttp.h"
-#include "script/compiler/script.h"
-#include "script/runtime/vm/host.h"
+#include "script/script_system.h"
 #include "store/data_list.h"
 
 namespace mirabo::app {
@@ -65,6 +64,10 @@ class Engine {
   // first such error is returned, all of them are in brokenScripts().
   RunOutcome loadScripts();
   const std::vector<RunOutcome>& brokenScripts() const { return broken_; }
+  // Why loadScripts found no library folder to read: the system's reason
+  // when the folder exists but cannot be listed; empty otherwise (a
+  // missing folder holds no scripts).
+  const std::string& libraryUnreadable() const { return libraryUnreadable_; }
 
   TDataList& store() { return store_; }
   // "Channels.map" of the data folder, read again whenever the file changed
@@ -148,6 +151,7 @@ class Engine {
   LogKeeper keeper_;  // keeps a log aside that loading did not take in whole
   bool lastSaveFailed_ = false;
   std::vector<RunOutcome> broken_;  // library scripts left out at the last load
+  std::string libraryUnreadable_;
 };
 
 }  // namespace mirabo::app

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "script/runtime/vm/value.h"
+#include "script/script_system.h"
 
 namespace mirabo::app {
 

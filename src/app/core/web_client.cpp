@@ -6,7 +6,7 @@ namespace mirabo::app {
 
 std::int64_t WebClient::download(const std::string& address, const std::string& sjisFileName) {
   Tally t(*this);
-  return http_.Download(address, sjisPathToUtf8(sjisFileName));
+  return translated([&] { return http_.Download(address, sjisPathToUtf8(sjisFileName)); });
 }
 
 script::PageCharset WebClient::lastPageCharset() const {

@@ -1,13 +1,14 @@
 #pragma once
 // The script machine's view of the program's one HTTP component: requests,
 // their results, the decided page encoding and the status texts for the
-// web built-ins, and the reset and abort the script driver asks for.
+// web built-ins, and the reset and abort the script driver asks for. The
+// component's failures reach the built-ins as script::HttpFailure.
 
 #include <cstdint>
 
+#include "net/http_error.h"
 #include "net/tiehttp.h"
-#include "script/compiler/script.h"
-#include "script/runtime/builtins/http_client.h"
+#include "script/script_system.h"
 
 namespace mirabo::app {
 
@@ -17,15 +18,15 @@ class WebClient final : public script::HttpClient, public script::WebTransfer {
 
   std::string get(const std::string& address) override {
     Tally t(*this);
-    return http_.Get(address);
+    return translated([&] { return http_.Get(address); });
   }
   std::string post(const std::string& address, const std::string& formData) override {
     Tally t(*this);
-    return http_.Post(address, formData);
+    return translated([&] { return http_.Post(address, formData); });
   }
   std::string head(const std::string& address) override {
     Tally t(*this);
-    return http_.Head(address);
+    return translated([&] { return http_.Head(address); });
   }
   std::int64_t download(const std::string& address, const std::string& sjisFileName) override;
   void cancel() override { http_.Cancel(); }
@@ -52,6 +53,17 @@ class WebClient final : public script::HttpClient, public script::WebTransfer {
   void abortTransfer() override { cancel(); }
 
  private:
+  // What `request` returns; the component's HttpError becomes the web
+  // layer's own failure type.
+  template <class Request>
+  static std::invoke_result_t<const Request&> translated(const Request& request) {
+    try {
+      return request();
+    } catch (const net::HttpError& e) {
+      throw script::HttpFailure(e.what());
+    }
+  }
+
   // Adds the request's byte count when the request returns or throws.
   struct Tally {
     explicit Tally(WebClient& c) : client(c) {}

@@ -108,11 +108,15 @@ bool isScriptFile(const std::filesystem::directory_entry& entry) {
 
 // Compiles every "*.pss" of the folder, in name order so runs are
 // reproducible; a compile error ends the loop and travels on.
-std::vector<std::string> TScript::ScriptFiles() const {
+std::vector<std::string> TScript::ScriptFiles(std::string* unreadable) const {
   std::vector<std::string> names;
+  std::string folder = sjisPathToUtf8(Folder);
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();  // so that a file there is seen
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(sjisPathToUtf8(Folder), ec))
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (isScriptFile(entry)) names.push_back(entry.path().filename().string());
+  std::error_code missing;
+  if (ec && unreadable && std::filesystem::exists(folder, missing)) *unreadable = ec.message();
   std::sort(names.begin(), names.end());
   std::vector<std::string> files;
   for (const auto& name : names) files.push_back(Folder + utf8ToSjis(name));

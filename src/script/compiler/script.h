@@ -65,8 +65,10 @@ class TScript {
   // Compiles the lines; throws CompileError (after OnError) on an error.
   void Compile();
   void LoadAll();
-  // The script files of the library folder in the order LoadAll compiles them.
-  std::vector<std::string> ScriptFiles() const;
+  // The script files of the library folder in the order LoadAll compiles
+  // them. `unreadable`, when given, is set to why a folder that exists
+  // could not be listed (a folder that does not exist holds no scripts).
+  std::vector<std::string> ScriptFiles(std::string* unreadable = nullptr) const;
   void Select(const std::string& name);
   void SelectIndex(int index);
 

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "app/gui/bridge/services.h"
-#include "script/runtime/vm/host.h"
+#include "script/script_system.h"
 
 namespace mirabo::gui {
 

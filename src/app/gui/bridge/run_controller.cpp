@@ -97,6 +97,11 @@ void RunController::startUp() {
   Q_EMIT scriptListChanged();
   Q_EMIT scriptChanged(currentName());
   QStringList problems;
+  // A library folder that cannot be listed would look like an empty one.
+  if (!engine_->libraryUnreadable().empty())
+    problems << QStringLiteral("スクリプトのフォルダを読めません: ") +
+                    pathText(engine_->driver().Folder) + "\n" +
+                    QString::fromStdString(engine_->libraryUnreadable());
   for (const app::RunOutcome& broken : engine_->brokenScripts())
     problems << pathText(broken.file) + "\n" + fromSjis(broken.message);
   if (!problems.isEmpty())

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QString>
 
-#include "script/runtime/vm/host.h"
+#include "script/script_system.h"
 
 class QDialog;
 class QWidget;

@@ -12,9 +12,7 @@
 
 #include "app/gui/bridge/colors.h"
 #include "app/gui/bridge/text.h"
-#include "script/compiler/script.h"
-#include "script/runtime/builtins/debug_views.h"
-#include "script/runtime/html/strip.h"
+#include "script/script_tools.h"
 
 namespace mirabo::gui {
 namespace {

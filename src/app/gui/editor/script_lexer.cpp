@@ -6,8 +6,7 @@
 #include <iterator>
 #include "app/gui/editor/qsci.h"
 
-#include "script/compiler/tokens.h"
-#include "script/runtime/builtins/cmd_table.h"
+#include "script/script_tools.h"
 
 namespace mirabo::gui {
 namespace {

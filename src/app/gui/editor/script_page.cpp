@@ -26,7 +26,7 @@
 #include "common/atomic_file.h"
 #include "common/encoding.h"
 #include "common/text_lines.h"
-#include "script/runtime/builtins/variable_slots.h"
+#include "script/script_tools.h"
 
 namespace mirabo::gui {
 namespace {

@@ -18,7 +18,7 @@
 #include "app/gui/main/tray_icon.h"
 #include "app/gui/main/window_settings.h"
 #include "common/encoding.h"
-#include "script/runtime/vm/host.h"
+#include "script/script_system.h"
 
 namespace mirabo::gui {
 

@@ -10,7 +10,7 @@
 
 #include "app/gui/main/action_table.h"
 #include "app/gui/main/window_parts.h"
-#include "script/runtime/vm/host.h"
+#include "script/script_system.h"
 
 class QComboBox;
 class QSplitter;

@@ -5,6 +5,7 @@
 // are CP932.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace mirabo::script {
@@ -12,6 +13,14 @@ namespace mirabo::script {
 // The encoding a fetched page was decided to be in (declared or guessed),
 // so that form values go back to the site in the page's own encoding.
 enum class PageCharset { ShiftJis, EucJp, Jis, Utf8 };
+
+// The one failure a request reports (the component's text): the web
+// built-ins catch this and nothing else, so script errors and a lack of
+// memory still end the run.
+class HttpFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class HttpClient {
  public:
@@ -22,9 +31,9 @@ class HttpClient {
 
   virtual ~HttpClient() = default;
 
-  // --- requests: each throws a std::exception with the component's text
-  // when the request fails; time-out and cancellation do not throw (they
-  // show in resultCode() and in the returned text) ---
+  // --- requests: each throws HttpFailure with the component's text when
+  // the request fails; time-out and cancellation do not throw (they show
+  // in resultCode() and in the returned text) ---
   // The page body, converted to CP932.
   virtual std::string get(const std::string& address) = 0;
   virtual std::string post(const std::string& address, const std::string& formData) = 0;

@@ -5,7 +5,6 @@
 // query) in URL.
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 
 #include "script/runtime/builtins/builtin_families.h"
@@ -51,7 +50,7 @@ void takeResults(TMachine& m, const HttpClient& c) {
 void fetchPage(TMachine& m, HttpClient& c, const std::string& address) {
   try {
     setText(m, kSlotPage, c.get(encodeAddress(address)));
-  } catch (const std::exception&) {
+  } catch (const HttpFailure&) {
   }
   m.URL = std::string(cutQuery(c.requestUrl()));
   takeResults(m, c);
@@ -166,7 +165,7 @@ void httpDownload(TMachine& m, const Instruction&) {
   std::int64_t saved = 0;
   try {
     saved = c.download(encodeAddress(address), local);
-  } catch (const std::exception&) {
+  } catch (const HttpFailure&) {
   }
   if (!sjisPathExists(local)) local.clear();
   m.slot(kSlotPage) = TValue::integer(

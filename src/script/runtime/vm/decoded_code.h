@@ -16,49 +16,12 @@ namespace mirabo::script {
 
 class TMachine;
 
-// Handlers of the fast loop (one table: the loop switches on it).
+// Handlers of the fast loop, one row each in fast_ops.def (the loop
+// switches on it).
 enum class FastOp : std::uint8_t {
-  General,     // the original instruction, through the general interpreter
-  Nop,         // NOP, SEL, USR
-  Brk,         // BRK
-  Jmp,         // JMP
-  Jcc,         // JCC
-  Call,        // CALL
-  Ret,         // RET
-  Load,        // LDD reg := ref
-  Store,       // STD slot := reg
-  Push,        // PUSH ref
-  Pop,         // POP dst
-  Save,        // SAVE intreg, #n
-  Rest,        // REST intreg
-  Compare,     // CMP reg, ref (integers)
-  Test,        // TST reg, #n
-  SetCond,     // LDZ cond, reg
-  Add,         // ADD reg, ref (integers)
-  Sub,         // SUB reg, ref (integers)
-  Inc,         // INC dst (integer kinds)
-  Dec,         // DEC dst
-  Clear,       // CLR dst
-  // Runs of instructions, covering `length` entries:
-  CompareBranch,  // [LDD A,ref;] CMP A,ref; LDZ c,A; TST A,#n; JCC EQ|NE,t
-  CompareJump,    // [LDD A,ref;] CMP A,ref; JCC c,t
-  OpenFrame,      // PUSH intreg; SAVE intreg,#n
-  CallRoutine,    // PUSH #n; LDD BPP,CPP; CALL t
-  ReturnValue,    // LDD A,ref; REST intreg; RET
-  CloseFrame,     // REST intreg; POP intreg
-  LoadOpPush,     // LDD A,ref; ADD|SUB A,ref; PUSH A
-  Assign,         // LDD A,ref; STD A,slot
-  AppendInPlace,  // LDD A,slot; ADD A,ref; STD A,slot (the same slot)
-  PopCombine,     // LDD B,A; POP A; ADD|SUB A,B
-  // Chains of the above, each part still decoded at its own index:
-  EnterCompare,      // SAVE; CompareBranch|CompareJump
-  CallWithArgument,  // OpenFrame; Push|LoadOpPush; CallRoutine
-  AfterCallPush,     // CloseFrame; PUSH
-  AfterCallCombine,  // CloseFrame; PopCombine
-  StoreReturn,       // STD; ReturnValue
-  AssignJump,        // Assign; JMP
-  PushThenCall,      // AfterCallPush; CallWithArgument (f(x) + g(y))
-  CombineReturn,     // AfterCallCombine; StoreReturn (result := ... + g(y))
+#define FAST_OP(name) name,
+#include "script/runtime/vm/fast_ops.def"
+#undef FAST_OP
 };
 
 // Where a decoded operand lives. The two number kinds come first: both

@@ -821,30 +821,6 @@ MIRABO_INLINE bool FastLoop::finish(std::int32_t done, std::int32_t i, const Ins
   return true;
 }
 
-// Every handler, in the order of FastOp: the loop's dispatch and its table
-// of labels are made from this list.
-#define MIRABO_FAST_OPS(X)                                                                         \
-  X(General) X(Nop) X(Brk) X(Jmp) X(Jcc) X(Call) X(Ret) X(Load) X(Store) X(Push) X(Pop) X(Save)   \
-  X(Rest) X(Compare) X(Test) X(SetCond) X(Add) X(Sub) X(Inc) X(Dec) X(Clear) X(CompareBranch)      \
-  X(CompareJump) X(OpenFrame) X(CallRoutine) X(ReturnValue) X(CloseFrame) X(LoadOpPush) X(Assign) \
-  X(AppendInPlace) X(PopCombine) X(EnterCompare) X(CallWithArgument) X(AfterCallPush)                \
-  X(AfterCallCombine) X(StoreReturn) X(AssignJump) X(PushThenCall) X(CombineReturn)
-
-namespace {
-constexpr FastOp kFastOpOrder[] = {
-#define MIRABO_ENTRY(name) FastOp::name,
-    MIRABO_FAST_OPS(MIRABO_ENTRY)
-#undef MIRABO_ENTRY
-};
-constexpr bool inFastOpOrder() {
-  for (std::size_t k = 0; k < std::size(kFastOpOrder); ++k) {
-    if (static_cast<std::size_t>(kFastOpOrder[k]) != k) return false;
-  }
-  return true;
-}
-static_assert(inFastOpOrder(), "MIRABO_FAST_OPS lists every FastOp in order");
-}  // namespace
-
 // The loop is written once, in the manner of Lua's lvm.c: vmfetch takes
 // the instruction at PC, vmdispatch goes to its handler, vmcase opens a
 // handler and vmbreak ends it. They make a switch inside a for loop, or
@@ -878,9 +854,9 @@ void FastLoop::run(TMachine& m) {
   f.pc_ = i + 1;
 #if MIRABO_THREADED_LOOP
   static void* const kHandlers[] = {
-#define MIRABO_LABEL(name) &&handle##name,
-      MIRABO_FAST_OPS(MIRABO_LABEL)
-#undef MIRABO_LABEL
+#define FAST_OP(name) &&handle##name,
+#include "script/runtime/vm/fast_ops.def"
+#undef FAST_OP
   };
 #define vmdispatch(o) goto* kHandlers[static_cast<std::size_t>(o)];
 #define vmcase(name) handle##name:
@@ -896,13 +872,13 @@ void FastLoop::run(TMachine& m) {
     for (;;) {
       vmfetch();
       vmdispatch(d->op) {
-#define MIRABO_HANDLER(name)                                          \
+#define FAST_OP(name)                                                 \
   vmcase(name) {                                                      \
     if (!f.finish(f.step(FastOp::name, *d, i), i, code)) goto leave; \
     vmbreak;                                                          \
   }
-        MIRABO_FAST_OPS(MIRABO_HANDLER)
-#undef MIRABO_HANDLER
+#include "script/runtime/vm/fast_ops.def"
+#undef FAST_OP
       }
     }
   } catch (...) {
@@ -915,7 +891,6 @@ leave:
 #undef vmdispatch
 #undef vmcase
 #undef vmbreak
-#undef MIRABO_FAST_OPS
 }
 #if MIRABO_THREADED_LOOP
 #pragma GCC diagnostic pop

@@ -25,63 +25,30 @@ struct SubFunctionInfo {
   std::uint8_t flags;
 };
 
-#define MIRABO_SUB_ENUM(number, id, name, flags) id = number,
-#define MIRABO_SUB_ROW(number, id, name, flags) {number, name, flags},
+#define MIRABO_SUB_FILE "script/runtime/vm/subs_xblt.def"
+#define MIRABO_SUB_TYPE XbltSub
+#define MIRABO_SUB_ROWS kXbltSubFunctions
+#include "script/runtime/vm/sub_family.inc"
 
-enum class XbltSub : std::uint8_t {
-#define SUB MIRABO_SUB_ENUM
-#include "script/runtime/vm/subs_xblt.def"
-#undef SUB
-};
-enum class FstrSub : std::uint8_t {
-#define SUB MIRABO_SUB_ENUM
-#include "script/runtime/vm/subs_fstr.def"
-#undef SUB
-};
-enum class ListSub : std::uint8_t {
-#define SUB MIRABO_SUB_ENUM
-#include "script/runtime/vm/subs_list.def"
-#undef SUB
-};
-enum class HttpSub : std::uint8_t {
-#define SUB MIRABO_SUB_ENUM
-#include "script/runtime/vm/subs_http.def"
-#undef SUB
-};
-enum class WinSub : std::uint8_t {
-#define SUB MIRABO_SUB_ENUM
-#include "script/runtime/vm/subs_win.def"
-#undef SUB
-};
+#define MIRABO_SUB_FILE "script/runtime/vm/subs_fstr.def"
+#define MIRABO_SUB_TYPE FstrSub
+#define MIRABO_SUB_ROWS kFstrSubFunctions
+#include "script/runtime/vm/sub_family.inc"
 
-inline constexpr SubFunctionInfo kXbltSubFunctions[] = {
-#define SUB MIRABO_SUB_ROW
-#include "script/runtime/vm/subs_xblt.def"
-#undef SUB
-};
-inline constexpr SubFunctionInfo kFstrSubFunctions[] = {
-#define SUB MIRABO_SUB_ROW
-#include "script/runtime/vm/subs_fstr.def"
-#undef SUB
-};
-inline constexpr SubFunctionInfo kListSubFunctions[] = {
-#define SUB MIRABO_SUB_ROW
-#include "script/runtime/vm/subs_list.def"
-#undef SUB
-};
-inline constexpr SubFunctionInfo kHttpSubFunctions[] = {
-#define SUB MIRABO_SUB_ROW
-#include "script/runtime/vm/subs_http.def"
-#undef SUB
-};
-inline constexpr SubFunctionInfo kWinSubFunctions[] = {
-#define SUB MIRABO_SUB_ROW
-#include "script/runtime/vm/subs_win.def"
-#undef SUB
-};
+#define MIRABO_SUB_FILE "script/runtime/vm/subs_list.def"
+#define MIRABO_SUB_TYPE ListSub
+#define MIRABO_SUB_ROWS kListSubFunctions
+#include "script/runtime/vm/sub_family.inc"
 
-#undef MIRABO_SUB_ENUM
-#undef MIRABO_SUB_ROW
+#define MIRABO_SUB_FILE "script/runtime/vm/subs_http.def"
+#define MIRABO_SUB_TYPE HttpSub
+#define MIRABO_SUB_ROWS kHttpSubFunctions
+#include "script/runtime/vm/sub_family.inc"
+
+#define MIRABO_SUB_FILE "script/runtime/vm/subs_win.def"
+#define MIRABO_SUB_TYPE WinSub
+#define MIRABO_SUB_ROWS kWinSubFunctions
+#include "script/runtime/vm/sub_family.inc"
 
 // The number of a sub-function (the A byte) from its enum.
 template <class E>

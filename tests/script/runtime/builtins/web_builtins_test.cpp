@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <string>
 
 #include "common/jtext.h"
 #include "script/runtime/vm/errors.h"
@@ -90,6 +93,36 @@ TEST_F(WebBuiltins, FailedGetLeavesThePageAsItWasButAsText) {
   EXPECT_EQ(text(kSlotPage), "42");
   EXPECT_EQ(m.URL, "http://down.example/");
   EXPECT_EQ(m.A.Number, 0);
+}
+
+// Only the web component's failure is a failed request: a script error or
+// a lack of memory while fetching still ends the run.
+TEST_F(WebBuiltins, OtherErrorsDuringARequestEndTheRun) {
+  const struct {
+    const char* name;
+    std::exception_ptr error;
+    const char* thrown;
+  } kErrors[] = {
+      {"script error", std::make_exception_ptr(ScriptError("too long")), "too long"},
+      {"no memory", std::make_exception_ptr(std::bad_alloc()), "std::bad_alloc"},
+  };
+  for (const auto& e : kErrors) {
+    for (const char* request : {"HTTP GET", "HTTP DLD"}) {
+      SCOPED_TRACE(std::string(e.name) + ", " + request);
+      http.otherFailure = e.error;
+      load(request);
+      m.A = TValue::integer(1);
+      m.B = TValue::string("http://down.example/a.zip");
+      if (std::string_view(request) == "HTTP GET") m.A = TValue::string("http://down.example/");
+      std::string thrown = "nothing";
+      try {
+        run();
+      } catch (const std::exception& x) {
+        thrown = x.what();
+      }
+      EXPECT_EQ(thrown, e.thrown);
+    }
+  }
 }
 
 TEST_F(WebBuiltins, HeadFillsOnlyTheHeaderLines) {
