@@ -11,13 +11,15 @@
 #include "store/hour_cache.h"
 #include "store/keyword_match.h"
 #include "store/store_index.h"
+#include "store/title_keys.h"
 
 namespace mirabo {
 
 TDataList::TDataList()
     : index_(std::make_unique<StoreIndex>()),
       classes_(std::make_unique<ChannelClasses>()),
-      hours_(std::make_unique<HourCache>()) {}
+      hours_(std::make_unique<HourCache>()),
+      titleKeys_(std::make_unique<TitleKeys>()) {}
 
 TDataList::~TDataList() = default;
 
@@ -201,6 +203,7 @@ StoreSlot& TDataList::append(TDataInfo record, std::uint32_t cls) {
   s->info = std::move(record);
   s->pos = items_.size();
   s->channelClass = cls;
+  keyTitle(*s);
   const std::uint32_t start = s->info.Start;
   if (items_.empty()) {
     minStart_ = maxStart_ = start;
@@ -228,6 +231,7 @@ int TDataList::Add(const TDataInfo& record) {
     if (isManualMark(existing->info.Mark)) incoming.Mark = existing->info.Mark;
     index_->eraseProgram(existing);
     existing->info = std::move(incoming);
+    keyTitle(*existing);
     index_->insertProgram(existing);
     propagate(*existing);
     touched();
@@ -327,6 +331,7 @@ bool TDataList::DeleteSelected() {
 void TDataList::Clear() {
   resetAround([this] {
     items_.clear();
+    titleKeys_->clear();
     index_->clear();
     indexed_ = true;
     classes_->clear();

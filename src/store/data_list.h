@@ -27,6 +27,7 @@ namespace mirabo {
 struct StoreSlot;
 class StoreIndex;
 class ChannelClasses;
+class TitleKeys;
 
 class TDataList {
  public:
@@ -162,6 +163,10 @@ class TDataList {
   void readLog(const std::string& fileName);
   void touched() { ++version_; }
   std::vector<HourEntry> makeHourList(std::uint32_t hourStart);
+  // Sets the slot's title key from its title under the current title cuts.
+  void keyTitle(StoreSlot& s);
+  // Brings every record's title key up to the current title cuts.
+  void currentTitleKeys();
 
   std::vector<std::unique_ptr<StoreSlot>> items_;
   std::vector<std::string> channels_;
@@ -185,6 +190,7 @@ class TDataList {
   std::uint64_t version_ = 0;
   struct HourCache;
   std::unique_ptr<HourCache> hours_;
+  std::unique_ptr<TitleKeys> titleKeys_;  // the collation keys of normalized titles
 };
 
 }  // namespace mirabo

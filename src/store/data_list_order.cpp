@@ -13,6 +13,7 @@
 #include "store/hour_cache.h"
 #include "store/quicksort.h"
 #include "store/store_index.h"
+#include "store/title_keys.h"
 
 namespace mirabo {
 namespace {
@@ -58,12 +59,12 @@ class KeyCache {
 };
 
 // The order of one sort key over slots whose positions are those of
-// before the sort (the key caches are indexed by them).
+// before the sort (the key caches are indexed by them). Titles compare by
+// the keys the store keeps in its slots.
 class RecordOrder {
  public:
-  RecordOrder(const TDataList& list, std::size_t slots, int key, bool descending)
-      : list_(list), key_(key), descending_(descending), channels_(slots), titles_(slots),
-        descriptions_(slots) {}
+  RecordOrder(std::size_t slots, int key, bool descending)
+      : key_(key), descending_(descending), channels_(slots), descriptions_(slots) {}
 
   int operator()(const StoreSlot* a, const StoreSlot* b) {
     const int p = primary(*a, *b);
@@ -78,9 +79,9 @@ class RecordOrder {
     return sign(channels_.get(a, a.info.Channel, localeSortKey)
                     .compare(channels_.get(b, b.info.Channel, localeSortKey)));
   }
-  int title(const Slot& a, const Slot& b) {
-    auto make = [this](const std::string& t) { return localeSortKey(list_.NormalizeTitle(t)); };
-    return sign(titles_.get(a, a.info.Title, make).compare(titles_.get(b, b.info.Title, make)));
+  static int title(const Slot& a, const Slot& b) {
+    if (a.titleKey == b.titleKey) return 0;
+    return sign(a.titleKey->compare(*b.titleKey));
   }
   int description(const Slot& a, const Slot& b) {
     return sign(descriptions_.get(a, a.info.Description, localeSortKey)
@@ -124,10 +125,9 @@ class RecordOrder {
     }
   }
 
-  const TDataList& list_;
   int key_;
   bool descending_;
-  KeyCache channels_, titles_, descriptions_;
+  KeyCache channels_, descriptions_;
 };
 
 bool startsWithSharp(std::string_view s) { return !s.empty() && s[0] == '#'; }
@@ -148,10 +148,11 @@ bool passesWeekFilter(const std::vector<std::string>& filter,
 void TDataList::Sort(int key) {
   SortKey = key;
   if (items_.empty()) return;
+  currentTitleKeys();
   std::vector<StoreSlot*> order;
   order.reserve(items_.size());
   for (auto& s : items_) order.push_back(s.get());
-  RecordOrder compare(*this, items_.size(), key, SortDescending);
+  RecordOrder compare(items_.size(), key, SortDescending);
   // A list already in strictly ascending order is what the quicksort would
   // leave it as; a saved log loads that way, so the check saves the sort.
   bool strictlyAscending = true;
@@ -203,6 +204,18 @@ std::string TDataList::NormalizeTitle(const std::string& title) const {
   return s;
 }
 
+void TDataList::keyTitle(StoreSlot& s) { s.titleKey = &titleKeys_->of(NormalizeTitle(s.info.Title)); }
+
+// The keys follow the title cuts however they were changed (SetTitleCuts or
+// the list itself); a table grown far past the records starts afresh.
+void TDataList::currentTitleKeys() {
+  const bool fresh = titleKeys_->oversized(items_.size());
+  if (titleKeys_->keyedWith(TitleCuts) && !fresh) return;
+  if (fresh) titleKeys_->clear();
+  for (auto& s : items_) keyTitle(*s);
+  titleKeys_->setKeyedWith(TitleCuts);
+}
+
 int TDataList::CompareTitles(const std::string& a, const std::string& b) const {
   return compareLocale(NormalizeTitle(a), NormalizeTitle(b));
 }
@@ -247,10 +260,11 @@ const std::vector<TDataList::HourEntry>& TDataList::HourEntries(std::uint32_t ho
   return it->second;
 }
 
-// From the one or two buckets the hour overlaps; the sort's collation keys
-// are made only for the few entries whose marks and times tie.
+// From the one or two buckets the hour overlaps; the channels' collation
+// keys are made only for the few entries whose marks and times tie.
 std::vector<TDataList::HourEntry> TDataList::makeHourList(std::uint32_t hourStart) {
   HourCache& c = *hours_;
+  currentTitleKeys();
   const std::unordered_set<std::uint32_t> wanted = filterClasses();
   std::vector<const StoreSlot*> found;
   const std::uint32_t first = hourStart - hourStart % HourCache::kHour;
@@ -273,7 +287,7 @@ std::vector<TDataList::HourEntry> TDataList::makeHourList(std::uint32_t hourStar
     if (int r = compareMarkHigherFirst(a->info, b->info)) return r < 0;
     if (int r = compareTime(a->info, b->info)) return r < 0;
     if (int r = channelKey(a->info.Channel).compare(channelKey(b->info.Channel))) return r < 0;
-    return localeSortKey(NormalizeTitle(a->info.Title)) < localeSortKey(NormalizeTitle(b->info.Title));
+    return *a->titleKey < *b->titleKey;
   });
   std::vector<HourEntry> list;
   list.reserve(found.size());

@@ -30,6 +30,7 @@ void TDataList::SetTitleCuts(std::vector<std::string> cuts) {
   std::vector<std::string> sorted;
   for (std::size_t i : order) sorted.push_back(std::move(cuts[i]));
   TitleCuts = std::move(sorted);
+  currentTitleKeys();
 }
 
 bool TDataList::SaveTitleCuts() {

@@ -23,6 +23,7 @@ struct StoreSlot {
   TDataInfo info;
   std::size_t pos = 0;            // position in the store's current order
   std::uint32_t channelClass = 0; // equal for channel names equal without case
+  const std::string* titleKey = nullptr;  // the normalized title's collation key (TitleKeys)
   // Links of the two index chains this slot sits in.
   StoreSlot* airingPrev = nullptr;
   StoreSlot* airingNext = nullptr;

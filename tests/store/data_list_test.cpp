@@ -122,6 +122,33 @@ TEST_F(Store, SortingByTitleIgnoresNumbersPrefixesAndEpisodeParts) {
   EXPECT_EQ(store_.CompareTitles("Apple#3", sj("Apple＃4")), 0);
 }
 
+// Title order follows a record's new spelling and every change of the
+// title-cut prefixes, however the prefixes were changed.
+TEST_F(Store, TitleOrderFollowsNewTitlesAndNewCuts) {
+  const std::uint32_t t = at(2024, 6, 15, 20, 0);
+  store_.Add(airing(t, "A", "abc"));
+  store_.Add(airing(t + 60, "A", "abc"));
+  store_.Add(airing(t + 120, "A", sj("[新]Zebra")));
+  store_.Add(airing(t + 180, "A", "Apple"));
+  store_.Sort(5);
+  EXPECT_EQ(titles(), (std::vector<std::string>{sj("[新]Zebra"), "abc", "abc", "Apple"}));
+
+  store_.Add(airing(t, "A", "ABC"));  // the same airing, spelled anew
+  store_.Sort(5);
+  EXPECT_EQ(titles(), (std::vector<std::string>{sj("[新]Zebra"), "abc", "ABC", "Apple"}));
+
+  const std::vector<std::string> zebraLast = {"abc", "ABC", "Apple", sj("[新]Zebra")};
+  store_.SetTitleCuts({sj("[新]")});
+  store_.Sort(5);
+  EXPECT_EQ(titles(), zebraLast);
+  store_.TitleCuts.clear();
+  store_.Sort(5);
+  EXPECT_EQ(titles(), (std::vector<std::string>{sj("[新]Zebra"), "abc", "ABC", "Apple"}));
+  store_.TitleCuts = {sj("[新]")};
+  store_.Sort(5);
+  EXPECT_EQ(titles(), zebraLast);
+}
+
 TEST_F(Store, DescendingReversesOnlyThePrimaryKey) {
   const std::uint32_t t = at(2024, 6, 15, 20, 0);
   store_.Add(airing(t, "B", "x1"));
