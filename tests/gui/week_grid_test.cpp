@@ -168,6 +168,7 @@ class WeekGridTest : public QObject {
   void cellSelectionFillsTheNameList();
   void listModesAndTheListMovingTheCursor();
   void deletingAChannel();
+  void holdsStillWhileARunIsPaused();
   void absurdRangeIsCapped();
   void setupDialogWritesNumberedLines();
   void chosenChannelsDialog();
@@ -386,6 +387,36 @@ void WeekGridTest::deletingAChannel() {
   QCOMPARE(f.tabs().count(), 3);
   QCOMPARE(f.tabs().position(), 0);
   QVERIFY(f.store().ChannelFilter.empty());
+}
+
+// A step leaves the run paused half-way: the days and the tabs stay as
+// they were (the chosen tab too) and catch up once the run is over.
+void WeekGridTest::holdsStillWhileARunIsPaused() {
+  GridFixture f;
+  const std::uint32_t later = at(2024, 5, 6, 20, 0);
+  f.home.script("adder.pss", "SCRIPT adder;\r\nVAR n;\r\nBEGIN\r\n  n := 1;\r\n"
+                             "  PACK(1: 3, 2: 'Z', 7: 'later', 4: " + std::to_string(later) +
+                                 ", 5: " + std::to_string(later + 1800) + ");\r\n"
+                             "  n := 2;\r\n  n := 3;\r\nEND.\r\n");
+  f.controller.startUp();
+  f.add({{"A", at(2024, 5, 3, 20, 0), "today"}});
+  const int columns = f.model().columnCount();
+  const std::vector<std::string> channels = f.tabs().channels();
+  f.tabs().setCurrentIndex(2);  // A
+  for (int step = 0; step < 10 && f.store().Count() == 1; ++step) {
+    f.controller.runMode(0);
+    QVERIFY(f.controller.paused());
+  }
+  QCOMPARE(f.store().Count(), 2);
+  QCOMPARE(f.model().columnCount(), columns);
+  QVERIFY(!f.cell(later).isValid());
+  QCOMPARE(f.tabs().channels(), channels);
+  QCOMPARE(f.tabs().position(), 2);
+
+  f.controller.runMode(2);
+  QVERIFY(!f.controller.paused());
+  QVERIFY(f.cell(later).isValid());
+  QCOMPARE(f.tabs().channels(), (std::vector<std::string>{"A", "Z"}));
 }
 
 void WeekGridTest::absurdRangeIsCapped() {

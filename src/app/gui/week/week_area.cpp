@@ -150,11 +150,20 @@ void WeekArea::connectParts() {
   connect(&c, &RunController::storeReordered, this, &WeekArea::repaintGrid);
   connect(&c, &RunController::storeReset, this, &WeekArea::repaintGrid);
   connect(&c, &RunController::recordsDeleted, this, &WeekArea::repaintGrid);
-  connect(&c, &RunController::lockChanged, this, [this](bool locked) {
-    if (locked) return;
-    model_->rebuild();
-    buildChannelTabs();
-  });
+  connect(&c, &RunController::lockChanged, this, &WeekArea::followRun);
+  connect(&c, &RunController::pausedChanged, this, &WeekArea::followRun);
+}
+
+// A run paused half-way counts as running: the store may be in the middle
+// of the script's changes, so the days and tabs wait for the run's end.
+bool WeekArea::running() const { return c_.locked() || c_.paused(); }
+
+void WeekArea::followRun() {
+  if (running() == heldStill_) return;
+  heldStill_ = running();
+  if (heldStill_) return;
+  model_->rebuild();
+  buildChannelTabs();
 }
 
 void WeekArea::buildChannelTabs() {
@@ -179,6 +188,7 @@ void WeekArea::applyChannelFilter(int position) {
 
 // The store changed: the grid's days, perhaps the channels, the cap notice.
 void WeekArea::programsChanged() {
+  if (running()) return;
   model_->rebuild();
   if (c_.store().Channels() != tabs_->channels()) buildChannelTabs();
   const app::WeekDays& d = model_->days();

@@ -63,6 +63,8 @@ class WeekArea final : public QWidget {
   void nameChosen(int row);
   void programFocused(int index);
   void programsChanged();
+  bool running() const;
+  void followRun();
   void deleteChannel();
   void repaintGrid();
   void selectFromGrid(int index);
@@ -85,6 +87,7 @@ class WeekArea final : public QWidget {
   QActionGroup* modeGroup_ = nullptr;
   QModelIndex listedCell_;  // the cell the name list shows
   bool fromGrid_ = false;   // the grid is selecting in the list
+  bool heldStill_ = false;  // a run goes on or is paused: days and tabs wait
   bool filling_ = false;    // the name list is being filled
 };
 
