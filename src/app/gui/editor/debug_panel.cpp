@@ -163,6 +163,10 @@ DumpPages::DumpPages(QWidget* parent) : QWidget(parent) {
   tabs_->addTab(variableList_, QStringLiteral("変数一覧"));
   tabs_->addTab(html_, QStringLiteral("HTML"));
   tabs_->addTab(stripped_, QStringLiteral("抽出テキスト"));
+  // Every tab whole: the pane keeps the height of its tabs' texts rather
+  // than cutting the last one down to scroll arrows.
+  tabs_->setUsesScrollButtons(false);
+  tabs_->setElideMode(Qt::ElideNone);
   layout->addWidget(tabs_);
 }
 
