@@ -3,9 +3,7 @@
 // the round's programs sorted by mark with the keyword marks of the demo's
 // keyword file. Saves the list for the README.
 
-#include <QSplitter>
 #include <QtTest>
-#include <filesystem>
 
 #include "app/gui/bridge/program_actions.h"
 #include "app/gui/bridge/run_controller.h"
@@ -13,9 +11,7 @@
 #include "app/gui/main/main_window.h"
 #include "app/gui/programs/program_area.h"
 #include "app/gui/programs/program_model.h"
-#include "common/datetime.h"
-#include "support/fake_services.h"
-#include "support/test_home.h"
+#include "support/demo_round.h"
 
 using namespace mirabo;
 using namespace mirabo::gui;
@@ -28,28 +24,13 @@ class ProgramListDemoTest : public QObject {
 };
 
 void ProgramListDemoTest::listAfterTheDemoRound() {
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0) QSKIP("no python3");
-  TestHome home;
-  namespace fs = std::filesystem;
-  const fs::path examples = fs::path(MIRABO_SOURCE_DIR) / "examples";
-  fs::copy(examples / "home", home.home(), fs::copy_options::recursive);
-  const std::string make = "python3 " + (examples / "make_site.py").string() + " " + home.home() +
-                           "site 2026-12-14";
-  QCOMPARE(std::system(make.c_str()), 0);
-  FixedClock clock(static_cast<std::uint32_t>(wallSeconds(2026, 12, 15, 19, 0, 0)));
-  setCurrentClock(&clock);
-
-  FakeDialogs dialogs;
-  FakeShell shell;
-  DesktopApp app({home.home(), {}}, {&dialogs, &shell});
-  app.start();
-  app.window().resize(1100, 1000);
+  if (!DemoRound::available()) QSKIP("no python3");
   // The list takes most of the page, so the picture shows more rows.
-  if (auto* split = app.window().findChild<QSplitter*>(QStringLiteral("DataSplitter")))
-    split->setSizes({800, 100});
-  app.controller().round();
+  DemoRound demo({1100, 1000}, {800, 100});
+  QVERIFY(demo.made());
+  DesktopApp& app = demo.app();
   app.controller().resetSort();
-  QVERIFY(dialogs.calls.isEmpty());
+  QVERIFY(demo.dialogs.calls.isEmpty());
 
   auto* area = app.window().findChild<ProgramArea*>(QStringLiteral("ProgramArea"));
   QVERIFY(area);
@@ -67,7 +48,6 @@ void ProgramListDemoTest::listAfterTheDemoRound() {
   app.controller().programActions().selectProgram(std::max(0, firstOther - 4));
   QDir().mkpath(MIRABO_BINARY_DIR "/screenshots");
   QVERIFY(area->grab().save(MIRABO_BINARY_DIR "/screenshots/program_list_demo.png"));
-  setCurrentClock(nullptr);
 }
 
 QTEST_MAIN(ProgramListDemoTest)

@@ -23,21 +23,13 @@
 #include "app/gui/programs/program_model.h"
 #include "common/datetime.h"
 #include "common/jtext.h"
-#include "support/fake_services.h"
-#include "support/test_home.h"
+#include "support/parts_fixture.h"
 
 using namespace mirabo;
 using namespace mirabo::gui;
 using namespace mirabo::gui::testing;
 
 namespace {
-
-std::uint32_t at(int y, int mo, int d, int h, int mi) {
-  return static_cast<std::uint32_t>(wallSeconds(y, mo, d, h, mi, 0));
-}
-
-// "Now" for every test: 2024-05-03 12:00.
-const std::uint32_t kNow = at(2024, 5, 3, 12, 0);
 
 struct Show {
   int channelNo;
@@ -64,17 +56,7 @@ TDataInfo record(const Show& s) {
 }
 
 // One list area on its own, as the main window builds it.
-struct ListFixture {
-  TestHome home;
-  FakeDialogs dialogs;
-  FakeShell shell;
-  app::TInitParam settings;
-  app::AppFolders folders = app::makeFolders(home.home(), "");
-  RunController controller{folders, settings, {&dialogs, &shell}};
-  ActionTable actions;
-  QComboBox tabs;
-  QWidget window;
-  WindowParts parts{controller, actions, tabs, window};
+struct ListFixture : PartsFixture {
   ProgramArea* area = nullptr;
   std::unique_ptr<QAbstractItemModelTester> tester;
 
@@ -82,12 +64,9 @@ struct ListFixture {
     area = new ProgramArea(parts, &window);
     tester = std::make_unique<QAbstractItemModelTester>(
         &area->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    window.resize(1000, 420);
     area->resize(1000, 420);
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
+    show({1000, 420});
   }
-  TDataList& store() { return controller.store(); }
   ProgramListView& view() { return area->view(); }
   ProgramModel& model() { return area->model(); }
   QAction* action(const char* name) { return actions[name]; }
@@ -116,10 +95,6 @@ struct ListFixture {
   }
   QString header(int column) {
     return model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-  }
-  QByteArray dataFile(const std::string& name) {
-    QFile f(QString::fromStdString(folders.data + name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 };
 
@@ -331,7 +306,7 @@ void ProgramListTest::excludeAsksAndRemoves() {
   f.click(0);
   f.action("ExcludeAction")->trigger();  // cancelled: no answer queued
   QCOMPARE(f.store().Count(), 3);
-  QVERIFY(f.dataFile("Exclude.dat").isEmpty());
+  QCOMPARE(f.dataFile("Exclude.dat"), QByteArray("<missing>"));
   const auto asked = f.dialogs.callsOf("input");
   QCOMPARE(asked.size(), 1);
   QCOMPARE(asked[0].caption, QStringLiteral("除外対象を入力"));

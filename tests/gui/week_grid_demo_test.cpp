@@ -5,9 +5,7 @@
 // MIRABO_SCREENSHOT_DIR when set).
 
 #include <QListWidget>
-#include <QSplitter>
 #include <QtTest>
-#include <filesystem>
 
 #include "app/gui/bridge/run_controller.h"
 #include "app/gui/main/desktop_app.h"
@@ -16,9 +14,7 @@
 #include "app/gui/week/week_area.h"
 #include "app/gui/week/week_grid.h"
 #include "app/gui/week/week_model.h"
-#include "common/datetime.h"
-#include "support/fake_services.h"
-#include "support/test_home.h"
+#include "support/demo_round.h"
 
 using namespace mirabo;
 using namespace mirabo::gui;
@@ -31,27 +27,12 @@ class WeekGridDemoTest : public QObject {
 };
 
 void WeekGridDemoTest::gridAfterTheDemoRound() {
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0) QSKIP("no python3");
-  TestHome home;
-  namespace fs = std::filesystem;
-  const fs::path examples = fs::path(MIRABO_SOURCE_DIR) / "examples";
-  fs::copy(examples / "home", home.home(), fs::copy_options::recursive);
-  const std::string make = "python3 " + (examples / "make_site.py").string() + " " + home.home() +
-                           "site 2026-12-14";
-  QCOMPARE(std::system(make.c_str()), 0);
-  const auto now = static_cast<std::uint32_t>(wallSeconds(2026, 12, 15, 19, 0, 0));
-  FixedClock clock(now);
-  setCurrentClock(&clock);
-
-  FakeDialogs dialogs;
-  FakeShell shell;
-  DesktopApp app({home.home(), {}}, {&dialogs, &shell});
-  app.start();
-  app.window().resize(1200, 1000);
-  if (auto* split = app.window().findChild<QSplitter*>(QStringLiteral("DataSplitter")))
-    split->setSizes({150, 800});
-  app.controller().round();
-  QVERIFY(dialogs.calls.isEmpty());
+  if (!DemoRound::available()) QSKIP("no python3");
+  DemoRound demo({1200, 1000}, {150, 800});
+  QVERIFY(demo.made());
+  DesktopApp& app = demo.app();
+  const std::uint32_t now = demo.now();
+  QVERIFY(demo.dialogs.calls.isEmpty());
 
   auto* week = app.window().findChild<WeekArea*>(QStringLiteral("WeekArea"));
   QVERIFY(week);
@@ -68,7 +49,6 @@ void WeekGridDemoTest::gridAfterTheDemoRound() {
   QVERIFY(shot.save(MIRABO_BINARY_DIR "/screenshots/week_grid_demo.png"));
   if (const QString out = qEnvironmentVariable("MIRABO_SCREENSHOT_DIR"); !out.isEmpty())
     QVERIFY(shot.save(out + "/week_grid.png"));
-  setCurrentClock(nullptr);
 }
 
 QTEST_MAIN(WeekGridDemoTest)

@@ -35,20 +35,13 @@
 #include "common/datetime.h"
 #include "common/encoding.h"
 #include "common/jtext.h"
-#include "support/fake_services.h"
-#include "support/test_home.h"
+#include "support/parts_fixture.h"
 
 using namespace mirabo;
 using namespace mirabo::gui;
 using namespace mirabo::gui::testing;
 
 namespace {
-
-std::uint32_t at(int y, int mo, int d, int h, int mi) {
-  return static_cast<std::uint32_t>(wallSeconds(y, mo, d, h, mi, 0));
-}
-
-const std::uint32_t kNow = at(2024, 5, 3, 12, 0);
 
 struct Show {
   const char* channel;  // UTF-8
@@ -63,17 +56,7 @@ void saveShot(QWidget& w, const char* name) {
 }
 
 // The list above the week area, as the main window places them.
-struct GridFixture {
-  TestHome home;
-  FakeDialogs dialogs;
-  FakeShell shell;
-  app::TInitParam settings;
-  app::AppFolders folders = app::makeFolders(home.home(), "");
-  RunController controller{folders, settings, {&dialogs, &shell}};
-  ActionTable actions;
-  QComboBox tabStyle;
-  QWidget window;
-  WindowParts parts{controller, actions, tabStyle, window};
+struct GridFixture : PartsFixture {
   ProgramArea* list = nullptr;
   WeekArea* week = nullptr;
   QMap<int, QString> status;
@@ -89,11 +72,8 @@ struct GridFixture {
     layout->addWidget(week, 1);
     QObject::connect(&controller, &RunController::statusChanged,
                      [this](int panel, const QString& text) { status[panel] = text; });
-    window.resize(1000, 900);
-    window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
+    show({1000, 900});
   }
-  TDataList& store() { return controller.store(); }
   WeekGrid& grid() { return week->grid(); }
   WeekModel& model() { return week->model(); }
   ChannelTabs& tabs() { return week->tabs(); }
@@ -137,10 +117,6 @@ struct GridFixture {
     QStringList t;
     for (const auto& e : store().HourEntries(start)) t << QString::fromStdString(sjisToUtf8(e.text));
     return t;
-  }
-  QByteArray dataFile(const char* name) {
-    QFile f(QString::fromStdString(folders.data) + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
   QMenu* subMenu(const QString& title) {
     for (QAction* a : week->popupMenu().actions())
