@@ -7,11 +7,11 @@
 #    BM_Iconv*, like `iconv -c`), best of REPS (default 5) repetitions, the
 #    output sizes compared (the script stops when they differ).
 # Needs: ./scripts/deps.sh --bench (nginx-light), manpages-ja, a Release
-# build in build/bench (see README).
+# build in build/bench (see README; BUILD=dir names another).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/local_nginx.sh
-BENCH=build/bench/bench/bench_net
+BENCH=${BUILD:-build/bench}/bench/bench_net
 [ -x "$BENCH" ] || { echo "build $BENCH first (README: Benchmarks)" >&2; exit 1; }
 
 work=$(mktemp -d)

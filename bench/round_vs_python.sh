@@ -12,7 +12,8 @@
 # and the outputs are checked to hold the same records before any figure is
 # printed. Python is the system interpreter (/usr/bin/python3). CHANNELS
 # (default 60) sets the site's size: 600 gives 4200 pages, about 100,000
-# programs.
+# programs. KEEP_HOME=dir copies the home of mirabo's last run there (its
+# Log/TVLog.dat serves bench/list_vs_python.sh and export_vs_python.sh).
 # Needs: ./scripts/deps.sh --bench (nginx-light); builds $BUILD (default
 # build/release).
 set -euo pipefail
@@ -96,6 +97,10 @@ if m != p:
     sys.exit("records differ: %d only in mirabo, %d only in python" % (len(m - p), len(p - m)))
 print("the same records on both sides")
 PY
+
+if [ -n "${KEEP_HOME:-}" ]; then
+  mkdir -p "$KEEP_HOME" && cp -r "$home/." "$KEEP_HOME/"
+fi
 
 read -r mw mu ms <<<"$mirabo"
 read -r pw pu ps <<<"$python"
