@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/gui/bridge/run_controller.h"
@@ -107,24 +108,30 @@ int main(int argc, char** argv) {
               page->editor().lines(), openedMs, openedCpu, ms(clock.nsecsElapsed()), cpuMs() - cpu);
 
   Spread wall, used;
+  std::vector<int> lines;  // the line each step stopped at
   for (int i = 0; i < 1000; ++i) {
     clock.restart();
     cpu = cpuMs();
     c.runMode(0);
     used.values.push_back(cpuMs() - cpu);
     wall.values.push_back(ms(clock.nsecsElapsed()));
+    lines.push_back(page->editor().runLine() + 1);
   }
   std::vector<int> slowest(used.values.size());
   for (std::size_t i = 0; i < slowest.size(); ++i) slowest[i] = static_cast<int>(i);
   std::partial_sort(slowest.begin(), slowest.begin() + 3, slowest.end(),
                     [&](int a, int b) { return used.values[a] > used.values[b]; });
-  char top[160];
-  std::snprintf(top, sizeof top, "  slowest steps by CPU: #%d %.2f ms, #%d %.2f ms, #%d %.2f ms\n",
-                slowest[0] + 1, used.values[slowest[0]], slowest[1] + 1, used.values[slowest[1]],
-                slowest[2] + 1, used.values[slowest[2]]);
+  std::string top = "  slowest steps by CPU:";
+  for (int k = 0; k < 3; ++k) {
+    char one[80];
+    std::snprintf(one, sizeof one, " #%d %.2f ms (stopped at line %d)", slowest[k] + 1,
+                  used.values[slowest[k]], lines[slowest[k]]);
+    top += one;
+  }
+  top += "\n";
   std::printf("1000 steps with every view updated, per step:\n");
   wall.print("wall");
   used.print("CPU ");
-  std::fputs(top, stdout);
+  std::fputs(top.c_str(), stdout);
   return 0;
 }
