@@ -23,25 +23,13 @@
 
 using namespace mirabo;
 using namespace mirabo::gui;
-using mirabo::gui::benchtools::NoDialogs;
-using mirabo::gui::benchtools::NoShell;
 
 namespace {
 
 constexpr int kPrograms = 100000;
 
 // One window part over a full store, made once for all benchmarks.
-struct Bench {
-  QTemporaryDir dir;
-  NoDialogs dialogs;
-  NoShell shell;
-  app::TInitParam settings;
-  app::AppFolders folders = app::makeFolders(dir.path().toStdString() + "/", "");
-  RunController controller{folders, settings, {&dialogs, &shell}};
-  ActionTable actions;
-  QComboBox tabs;
-  QWidget window;
-  WindowParts parts{controller, actions, tabs, window};
+struct Bench : mirabo::gui::benchtools::WindowPartsBench {
   ProgramArea* area = nullptr;
 
   Bench() {

@@ -28,8 +28,6 @@
 
 using namespace mirabo;
 using namespace mirabo::gui;
-using mirabo::gui::benchtools::NoDialogs;
-using mirabo::gui::benchtools::NoShell;
 
 namespace {
 
@@ -38,17 +36,7 @@ constexpr int kChannels = 60;
 constexpr int kKeywords = 200;
 
 // The list and the grid over a full store, made once for all benchmarks.
-struct Bench {
-  QTemporaryDir dir;
-  NoDialogs dialogs;
-  NoShell shell;
-  app::TInitParam settings;
-  app::AppFolders folders = app::makeFolders(dir.path().toStdString() + "/", "");
-  RunController controller{folders, settings, {&dialogs, &shell}};
-  ActionTable actions;
-  QComboBox tabs;
-  QWidget window;
-  WindowParts parts{controller, actions, tabs, window};
+struct Bench : mirabo::gui::benchtools::WindowPartsBench {
   WeekArea* week = nullptr;
   std::uint32_t first = 0;
 

@@ -1,11 +1,18 @@
 #pragma once
 // What the window benchmarks share: dialog and shell services that answer
-// every question at once (OK, cancel) and open nothing, and the one
-// offscreen application with the binary's fixture.
+// every question at once (OK, cancel) and open nothing, the window's parts
+// over a temporary home, and the one offscreen application with the
+// binary's fixture.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QWidget>
 
+#include "app/gui/bridge/run_controller.h"
 #include "app/gui/bridge/services.h"
+#include "app/gui/main/action_table.h"
+#include "app/gui/main/window_parts.h"
 
 namespace mirabo::gui::benchtools {
 
@@ -23,6 +30,21 @@ class NoDialogs final : public DialogService {
 class NoShell final : public ShellService {
  public:
   bool open(const QString&) override { return true; }
+};
+
+// The window's parts over an empty home in a temporary folder, answering
+// every question at once: what a benchmark fills and puts its areas on.
+struct WindowPartsBench {
+  QTemporaryDir dir;
+  NoDialogs dialogs;
+  NoShell shell;
+  app::TInitParam settings;
+  app::AppFolders folders = app::makeFolders(dir.path().toStdString() + "/", "");
+  RunController controller{folders, settings, {&dialogs, &shell}};
+  ActionTable actions;
+  QComboBox tabs;
+  QWidget window;
+  WindowParts parts{controller, actions, tabs, window};
 };
 
 // The binary's fixture `B`, made once after an offscreen application.
