@@ -41,12 +41,5 @@ version=$(sed -n 's/.*generator-info-name="mirabo\/\([^"]*\)".*/\1/p' "$work/mir
 theirs=$(best "$work/python.xml" $PY bench/export_xmltv.py "$log" "$version" $ZONE)
 m_n=$(grep -c '<programme ' "$work/mirabo.xml" || true); p_n=$(grep -c '<programme ' "$work/python.xml" || true)
 echo "programmes: mirabo $m_n, python $p_n; output $(stat -c %s "$work/mirabo.xml") bytes"
-cmp -s "$work/mirabo.xml" "$work/python.xml" || { echo "the outputs differ:" >&2; cmp "$work/mirabo.xml" "$work/python.xml" >&2 || true; exit 1; }
-echo "the outputs are byte-identical; best of $RUNS runs"
-read -r mc mw <<<"$ours"; read -r pc pw <<<"$theirs"
-awk -v mc="$mc" -v mw="$mw" -v pc="$pc" -v pw="$pw" 'BEGIN {
-  printf "%-24s %8s %8s\n", "", "cpu s", "wall s"
-  printf "%-24s %8.3f %8.3f\n", "mirabo-cli export-xmltv", mc, mw
-  printf "%-24s %8.3f %8.3f\n", "python3 export_xmltv.py", pc, pw
-  printf "%-24s %7.2fx %7.2fx\n", "mirabo faster by", pc / mc, pw / mw
-}'
+same_then_report "$work/mirabo.xml" "$work/python.xml" "$ours" "$theirs" \
+  "mirabo-cli export-xmltv" "python3 export_xmltv.py"

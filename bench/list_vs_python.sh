@@ -30,12 +30,5 @@ ours=$(best "$work/mirabo.tsv" "$cli" --home "$HOME_DIR" list)
 theirs=$(best "$work/python.tsv" $PY bench/list_log.py "$log")
 m_rows=$(($(wc -l < "$work/mirabo.tsv") - 1)); p_rows=$(($(wc -l < "$work/python.tsv") - 1))
 echo "rows: mirabo $m_rows, python $p_rows; output $(stat -c %s "$work/mirabo.tsv") bytes"
-cmp -s "$work/mirabo.tsv" "$work/python.tsv" || { echo "the outputs differ:" >&2; cmp "$work/mirabo.tsv" "$work/python.tsv" >&2 || true; exit 1; }
-echo "the outputs are byte-identical; best of $RUNS runs"
-read -r mc mw <<<"$ours"; read -r pc pw <<<"$theirs"
-awk -v mc="$mc" -v mw="$mw" -v pc="$pc" -v pw="$pw" 'BEGIN {
-  printf "%-24s %8s %8s\n", "", "cpu s", "wall s"
-  printf "%-24s %8.3f %8.3f\n", "mirabo-cli list", mc, mw
-  printf "%-24s %8.3f %8.3f\n", "python3 list_log.py", pc, pw
-  printf "%-24s %7.2fx %7.2fx\n", "mirabo faster by", pc / mc, pw / mw
-}'
+same_then_report "$work/mirabo.tsv" "$work/python.tsv" "$ours" "$theirs" \
+  "mirabo-cli list" "python3 list_log.py"
