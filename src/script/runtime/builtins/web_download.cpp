@@ -53,6 +53,7 @@ bool sameLetters(std::string_view a, std::string_view b) {
 constexpr std::string_view kOwnFiles[] = {
     "TVLog.dat",   "KeyProps.dat", "Keywords.dat", "Attentions.dat", "Exclude.dat",
     "TitleCut.dat", "ChFilter.dat", "mirabo.ini",   "mirabo.lock",    "Channels.map",
+    "RoundHealth.dat",
 };
 
 }  // namespace

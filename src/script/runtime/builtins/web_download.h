@@ -25,7 +25,8 @@ std::string freeCountedName(const std::string& folder, std::string_view segment)
 
 // True when `segment` names one of the program's own files in the data
 // folder (the log, keyword, exclusion, title-cut and channel-filter files,
-// the settings and lock files, a ".set" file), letter case ignored: a
+// the settings and lock files, the channel map, the round's record, a
+// ".set" file), letter case ignored: a
 // download must never replace them.
 bool isOwnDataFileName(std::string_view segment);
 

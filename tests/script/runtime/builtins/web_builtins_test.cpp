@@ -330,11 +330,12 @@ TEST_F(WebBuiltins, DownloadKeepsReplacesOrCountsExistingFiles) {
 }
 
 // A site cannot replace the program's own files: the log, the keyword and
-// side lists, settings, lock, channel map and ".set" files are refused in every mode,
-// whatever their letter case.
+// side lists, settings, lock, channel map, the round's record and ".set"
+// files are refused in every mode, whatever their letter case.
 TEST_F(WebBuiltins, DownloadRefusesTheProgramsOwnFileNames) {
   for (const char* name : {"TVLog.dat", "keyprops.DAT", "Keywords.dat", "Attentions.dat", "Exclude.dat",
-                           "TitleCut.dat", "CHFILTER.dat", "mirabo.ini", "mirabo.lock", "channels.MAP", "Channels.set",
+                           "TitleCut.dat", "CHFILTER.dat", "mirabo.ini", "mirabo.lock", "channels.MAP",
+                           "roundhealth.DAT", "Channels.set",
                            "x.SET"}) {
     for (int mode : {0, 1, 2}) {
       SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
