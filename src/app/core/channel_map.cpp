@@ -146,7 +146,8 @@ void ChannelMap::readLine(const std::string& line, int number, std::map<std::str
   ChannelIdentity c;
   c.id = f.size() > 1 ? f[1] : std::string();
   if (f.size() > kMostFields) {
-    problems_.push_back(at + "more than 4 fields (channel name, XMLTV id, display names, iEPG station)");
+    problems_.push_back(at +
+                        "more than 4 fields (channel name, XMLTV id, display names, iEPG station)");
   } else if (name.empty()) {
     problems_.push_back(at + "no channel name before the XMLTV id");
   } else if (c.id.empty()) {
