@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/round_health.h"
+#include "app/core/checked_round.h"
 #include "app/core/zone_setting.h"
 #include "app/core/run_recorder.h"
 #include "common/atomic_file.h"
@@ -137,28 +137,16 @@ int runRound(Session& s, std::ostream& progress, std::ostream& err, const std::s
   const int before = s.engine->store().Count();
   std::optional<app::RunRecorder> recorder;
   if (!recordDir.empty()) recorder.emplace(*s.engine);
-  // What each script stores is counted beside the recorder, which watches
-  // the same notification.
-  TDataList& store = s.engine->store();
-  std::vector<std::pair<std::string, app::ScriptTally>> tallies;
-  std::function<void(const TDataInfo&)> watcher;
-  RunOutcome r = s.engine->round([&](const app::RoundProgress& p, bool done) {
-    reportRoundStep(p, done, progress);
-    if (done) {
-      store.OnAddRequest = watcher;
-      if (recorder) recorder->endRun({});
-      return;
-    }
-    if (recorder) recorder->beginRun();
-    watcher = store.OnAddRequest;
-    tallies.emplace_back(p.name, app::ScriptTally{});
-    store.OnAddRequest = [&tally = tallies.back().second, &watcher](const TDataInfo& rec) {
-      tally.add(rec);
-      if (watcher) watcher(rec);
-    };
-  });
-  // The script a stop or an error ended has no whole run to judge.
-  if (r.result != RunResult::Ended && !tallies.empty()) tallies.pop_back();
+  const app::CheckedRound round =
+      app::checkedRound(*s.engine, [&](const app::RoundProgress& p, bool done) {
+        reportRoundStep(p, done, progress);
+        if (!recorder) return;
+        if (done)
+          recorder->endRun({});
+        else
+          recorder->beginRun();
+      });
+  const RunOutcome& r = round.outcome;
   if (recorder) {
     recorder->setLastResult(r);
     saveRecordedRuns(*recorder, recordDir, progress);
@@ -167,14 +155,7 @@ int runRound(Session& s, std::ostream& progress, std::ostream& err, const std::s
            << s.engine->store().Count() - before << " new programs, "
            << s.engine->bytesReceived() << " bytes received, " << s.engine->store().Count()
            << " stored\n";
-  app::RoundHealth health;
-  health.load(s.folders.data + app::RoundHealth::kFileName);
-  std::vector<std::string> warnings;
-  for (const auto& [name, tally] : tallies)
-    for (std::string& w : health.check(name, tally)) warnings.push_back(std::move(w));
-  if (!health.save())
-    warnings.push_back("the round's record " + s.folders.data + app::RoundHealth::kFileName +
-                       " could not be written");
+  const std::vector<std::string>& warnings = round.warnings;
   for (const std::string& w : warnings) err << "warning: " << w << "\n";
   const int code = exitCodeOf(r, err);
   if (code == kExitOk && !s.engine->brokenScripts().empty()) return kExitCompileError;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QTimer>
@@ -34,6 +35,7 @@ class RunsTest : public QObject {
   void switchWrapsAndChannelsDecideSetup();
   void closeDuringARunClosesAfterItReturns();
   void channelMapNamesTheStationAndItsBadLines();
+  void roundWarningsGoToTheStatusBar();
 };
 
 namespace {
@@ -211,6 +213,41 @@ void RunsTest::channelMapNamesTheStationAndItsBadLines() {
   QVERIFY(home.read("Log/mirabo0.tvpi").contains(QByteArray::fromStdString(sj("station: みらぼ局\r\n"))));
   QCOMPARE(s.w().statusPanels().panel(StatusPanels::kNotesPanel), problem);
   QVERIFY(s.dialogs.calls.isEmpty());
+}
+
+// The window's round is judged as mirabo-cli's: against the last round's
+// record, warnings in the status bar (not a message box), the record kept.
+void RunsTest::roundWarningsGoToTheStatusBar() {
+  TestHome home;
+  home.script("1.pss", packing("first", "One"));
+  home.script("2.pss", "SCRIPT empty;\r\nBEGIN\r\nEND.\r\n");
+  QDir().mkpath(home.file("Log"));
+  QFile record(home.file("Log/RoundHealth.dat"));
+  QVERIFY(record.open(QIODevice::WriteOnly));
+  record.write("first,5,BS,CH\r\nempty,3,CH\r\n");
+  record.close();
+  Session s(home);
+  s.w().resize(900, 600);
+  s.w().actions()["RoundAction"]->trigger();
+  QCOMPARE(s.c().store().Count(), 1);
+  const QStringList warnings{
+      "warning: first: stored 1 programs, fewer than half of the last round's 5",
+      "warning: first: channels missing since the last round: BS",
+      "warning: empty: stored no programs (last time: 3)"};
+  QLabel* notes = s.w().statusPanels().findChild<QLabel*>(QStringLiteral("StatusPanel2"));
+  QVERIFY(notes);
+  QCOMPARE(notes->text(), warnings[0] + "  (+2)");
+  QCOMPARE(notes->toolTip(), warnings.join('\n'));
+  QVERIFY(s.dialogs.calls.isEmpty());
+  QVERIFY(everyIdleActionEnabled(s.w()));
+  // The empty run keeps the last good one as the measure.
+  QCOMPARE(home.read("Log/RoundHealth.dat"), QByteArray("empty,3,CH\r\nfirst,1,CH\r\n"));
+  QDir().mkpath(MIRABO_BINARY_DIR "/screenshots");
+  QVERIFY(s.w().grab().save(MIRABO_BINARY_DIR "/screenshots/round_warnings.png"));
+
+  // A script's text replaces the notes and their tool tip.
+  s.c().showStatus(2, QStringLiteral("取得中"));
+  QCOMPARE(notes->toolTip(), QString());
 }
 
 QTEST_MAIN(RunsTest)

@@ -1,5 +1,6 @@
 #include "app/gui/bridge/run_controller.h"
 
+#include "app/core/checked_round.h"
 #include "app/gui/bridge/program_actions.h"
 #include "app/gui/bridge/text.h"
 #include "common/encoding.h"
@@ -167,9 +168,16 @@ void RunController::endRun(const app::RunOutcome& out) {
     showError(report);
 }
 
+// The same round as mirabo-cli's: a site that seems to have failed is
+// named in the status bar when the round ends.
 void RunController::round() {
   if (!beginRun()) return;
-  endRun(engine_->round());
+  const app::CheckedRound round = app::checkedRound(*engine_);
+  QStringList warnings;
+  for (const std::string& w : round.warnings)
+    warnings << QStringLiteral("warning: ") + QString::fromStdString(w);
+  if (!warnings.isEmpty()) Q_EMIT statusNotes(warnings);
+  endRun(round.outcome);
 }
 
 void RunController::execute() {

@@ -90,7 +90,9 @@ class RunController final : public QObject {
   void reportChannelMap();
 
  public Q_SLOTS:
-  void round();      // every script in turn, then the store sorted by mark
+  // Every script in turn, then the store sorted by mark; each script's run
+  // is compared with its last round and warnings go to statusNotes().
+  void round();
   void execute();    // Reset, run the current script, resetSort()
   // One run of the current script in an app::RunMode (the debugger's Go,
   // Step and Trace); runFinished() tells where it stopped.
