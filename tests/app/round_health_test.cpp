@@ -60,5 +60,18 @@ TEST(RoundHealthTest, FirstRoundAndDamagedRecord) {
   EXPECT_EQ(h.check("other", tally(5, {"A"})), std::vector<std::string>{});
 }
 
+TEST(RoundHealthTest, WindowWordingSaysTheSameInJapanese) {
+  testing::TempDir dir;
+  RoundHealth h;
+  h.load(dir.file(RoundHealth::kFileName));
+  EXPECT_EQ(h.check("site", tally(6, {"東都放送", "みらぼテレビ"}), Wording::Japanese),
+            std::vector<std::string>{});
+  EXPECT_EQ(h.check("site", tally(2, {"東都放送"}), Wording::Japanese),
+            (std::vector<std::string>{"site: 保存した番組は 2 件で、前回の 6 件の半分未満です",
+                                      "site: 前回からなくなったチャンネル: みらぼテレビ"}));
+  EXPECT_EQ(h.check("site", tally(0, {}), Wording::Japanese),
+            std::vector<std::string>{"site: 番組を1件も保存しませんでした（前回 2 件）"});
+}
+
 }  // namespace
 }  // namespace mirabo::app

@@ -231,9 +231,9 @@ void RunsTest::roundWarningsGoToTheStatusBar() {
   s.w().actions()["RoundAction"]->trigger();
   QCOMPARE(s.c().store().Count(), 1);
   const QStringList warnings{
-      "warning: first: stored 1 programs, fewer than half of the last round's 5",
-      "warning: first: channels missing since the last round: BS",
-      "warning: empty: stored no programs (last time: 3)"};
+      "警告: first: 保存した番組は 1 件で、前回の 5 件の半分未満です",
+      "警告: first: 前回からなくなったチャンネル: BS",
+      "警告: empty: 番組を1件も保存しませんでした（前回 3 件）"};
   QLabel* notes = s.w().statusPanels().findChild<QLabel*>(QStringLiteral("StatusPanel2"));
   QVERIFY(notes);
   QCOMPARE(notes->text(), warnings[0] + "  (+2)");

@@ -7,7 +7,8 @@
 namespace mirabo::app {
 
 CheckedRound checkedRound(Engine& engine,
-                          const std::function<void(const RoundProgress&, bool)>& progress) {
+                          const std::function<void(const RoundProgress&, bool)>& progress,
+                          Wording wording) {
   TDataList& store = engine.store();
   std::vector<std::pair<std::string, ScriptTally>> tallies;
   std::function<void(const TDataInfo&)> watcher;  // the caller's, kept while counting
@@ -32,8 +33,11 @@ CheckedRound checkedRound(Engine& engine,
   RoundHealth health;
   health.load(path);
   for (const auto& [name, tally] : tallies)
-    for (std::string& w : health.check(name, tally)) round.warnings.push_back(std::move(w));
-  if (!health.save()) round.warnings.push_back("the round's record " + path + " could not be written");
+    for (std::string& w : health.check(name, tally, wording)) round.warnings.push_back(std::move(w));
+  if (!health.save())
+    round.warnings.push_back(wording == Wording::Japanese
+                                 ? "取得の記録 " + path + " を書き込めませんでした"
+                                 : "the round's record " + path + " could not be written");
   return round;
 }
 

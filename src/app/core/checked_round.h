@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/engine.h"
+#include "app/core/round_health.h"
 
 namespace mirabo::app {
 
@@ -23,7 +24,9 @@ struct CheckedRound {
 // a stop or an error ended is not judged. `progress` sees each script before
 // the counting starts and after it ends, so it may watch the store's
 // additions itself (a recorder does).
+// The warnings are worded as `wording` asks.
 CheckedRound checkedRound(Engine& engine,
-                          const std::function<void(const RoundProgress&, bool done)>& progress = {});
+                          const std::function<void(const RoundProgress&, bool done)>& progress = {},
+                          Wording wording = Wording::English);
 
 }  // namespace mirabo::app

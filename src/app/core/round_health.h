@@ -23,6 +23,10 @@ struct ScriptTally {
   }
 };
 
+// The language of the warnings: English for standard error, Japanese for
+// the window.
+enum class Wording { English, Japanese };
+
 class RoundHealth {
  public:
   static constexpr const char* kFileName = "RoundHealth.dat";
@@ -37,7 +41,8 @@ class RoundHealth {
   // Compares a script's run with its last one that stored programs,
   // remembers this one and returns the warnings (UTF-8, the script's name
   // first).
-  std::vector<std::string> check(const std::string& script, const ScriptTally& now);
+  std::vector<std::string> check(const std::string& script, const ScriptTally& now,
+                                 Wording wording = Wording::English);
 
   const std::map<std::string, ScriptTally>& history() const { return last_; }
 

@@ -172,10 +172,10 @@ void RunController::endRun(const app::RunOutcome& out) {
 // named in the status bar when the round ends.
 void RunController::round() {
   if (!beginRun()) return;
-  const app::CheckedRound round = app::checkedRound(*engine_);
+  const app::CheckedRound round = app::checkedRound(*engine_, {}, app::Wording::Japanese);
   QStringList warnings;
   for (const std::string& w : round.warnings)
-    warnings << QStringLiteral("warning: ") + QString::fromStdString(w);
+    warnings << QStringLiteral("警告: ") + QString::fromStdString(w);
   if (!warnings.isEmpty()) Q_EMIT statusNotes(warnings);
   endRun(round.outcome);
 }
