@@ -57,6 +57,11 @@ TEST_F(ChannelMapTest, FieldsCommentsQuotesAndEncodings) {
   EXPECT_EQ(m->station, sj("ミラボTV"));
   ASSERT_EQ(idOf("NHK BS1"), "nhkbs1.jp");  // blanks inside a name are kept
   EXPECT_TRUE(map_.find(sj("NHK BS1"))->displayNames.empty());
+  // Letters, digits and blanks match in either width and case; nothing else.
+  EXPECT_EQ(idOf("ＮＨＫ　ＢＳ１"), "nhkbs1.jp");
+  EXPECT_EQ(idOf("nhk bs1"), "nhkbs1.jp");
+  EXPECT_EQ(idOf("NHK BS2"), "(none)");
+  EXPECT_EQ(idOf("NHKBS1"), "(none)");
   ASSERT_EQ(idOf("東都, 放送"), "toto.tv.jp");
   EXPECT_EQ(map_.find(sj("東都, 放送"))->displayNames,
             std::vector<std::string>{sj("東都 \"TOTO\"")});
@@ -93,6 +98,7 @@ TEST_F(ChannelMapTest, BadLinesAreNamedAndLeftOut) {
       {"ケーブル北,<b>.jp", "is not a usable XMLTV id"},
       {"ケーブル北,k.jp,北,北,北", "line 2: more than 4 fields"},
       {"\"ケーブル北,k.jp", "line 2: a double quote is not closed"},
+      {"ＮＨＫ,n.jp\r\nnhk,n2.jp", "line 3: nhk is mapped already on line 2"},
       {"みらぼテレビ,other.jp", "line 2: みらぼテレビ is mapped already on line 1"},
   };
   for (const Case& c : cases) {

@@ -2,15 +2,41 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "common/atomic_file.h"
 #include "common/encoding.h"
+#include "common/sjis.h"
 #include "store/line_file.h"
 #include "store/log_encoding.h"
 
 namespace mirabo::app {
 namespace {
+
+// The form a channel name is matched in: full-width letters, digits and
+// blanks as their ASCII namesakes, letters in upper case; so a site's
+// "ＮＨＫ　ＢＳ１" finds the user's "NHK BS1".
+std::string matchKey(std::string_view sjis) {
+  std::string key;
+  key.reserve(sjis.size());
+  for (std::size_t i = 0; i < sjis.size();) {
+    const auto lead = static_cast<unsigned char>(sjis[i]);
+    if (isLeadByte(lead) && i + 1 < sjis.size()) {
+      const unsigned code = lead << 8 | static_cast<unsigned char>(sjis[i + 1]);
+      if (code >= 0x824F && code <= 0x8258) key += static_cast<char>('0' + code - 0x824F);
+      else if (code >= 0x8260 && code <= 0x8279) key += static_cast<char>('A' + code - 0x8260);
+      else if (code >= 0x8281 && code <= 0x829A) key += static_cast<char>('A' + code - 0x8281);
+      else if (code == 0x8140) key += ' ';
+      else key.append(sjis.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    key += (lead >= 'a' && lead <= 'z') ? static_cast<char>(lead - 'a' + 'A') : sjis[i];
+    ++i;
+  }
+  return key;
+}
 
 constexpr std::size_t kMostFields = 4;
 
@@ -156,14 +182,14 @@ void ChannelMap::readLine(const std::string& line, int number, std::map<std::str
     problems_.push_back(at + "\"" + sjisToUtf8(c.id) +
                         "\" is not a usable XMLTV id (ASCII letters, digits and marks, "
                         "no blanks, quotes, <, > or &)");
-  } else if (const auto seen = seenOn.find(name); seen != seenOn.end()) {
+  } else if (const auto seen = seenOn.find(matchKey(name)); seen != seenOn.end()) {
     problems_.push_back(at + sjisToUtf8(name) + " is mapped already on line " +
                         std::to_string(seen->second));
   } else {
     if (f.size() > 2) c.displayNames = splitBars(f[2]);
     if (f.size() > 3) c.station = f[3];
-    seenOn[name] = number;
-    byName_[name] = std::move(c);
+    seenOn[matchKey(name)] = number;
+    byName_[matchKey(name)] = std::move(c);
   }
 }
 
@@ -174,7 +200,7 @@ void ChannelMap::refresh(const std::string& path) {
 }
 
 const ChannelIdentity* ChannelMap::find(const std::string& sjisChannel) const {
-  const auto it = byName_.find(sjisChannel);
+  const auto it = byName_.find(matchKey(sjisChannel));
   return it == byName_.end() ? nullptr : &it->second;
 }
 

@@ -5,7 +5,8 @@
 //   channel name, XMLTV id[, display names separated by "|"[, iEPG station]]
 //
 // e.g. `みらぼテレビ,mirabo1.tv.jp,みらぼテレビ|MTV,ミラボTV`. The channel name
-// is the one the scripts store. Blanks around a field are dropped; a field
+// is the one the scripts store; its letters, digits and blanks match in
+// either width and letter case ("NHK BS1" is also "ＮＨＫ　ＢＳ１"). Blanks around a field are dropped; a field
 // in double quotes may hold commas ("" inside stands for one quote). Lines
 // starting with "#" or ";" are comments. Shift-JIS like the other data
 // files; a file saved in UTF-8 is read as well. Channels without a line
@@ -44,7 +45,7 @@ class ChannelMap {
  private:
   void readLine(const std::string& line, int number, std::map<std::string, int>& seenOn);
 
-  std::map<std::string, ChannelIdentity> byName_;
+  std::map<std::string, ChannelIdentity> byName_;  // by the name's match key
   std::vector<std::string> problems_;
   std::string path_;
   std::int64_t stampSize_ = -1, stampTime_ = 0;  // of the file read; -1: none
