@@ -32,19 +32,19 @@ const ActionSpec* mainActionSpecs(int* count) {
 
 ActionTable::ActionTable(QObject* parent) : QObject(parent) {}
 
-QAction* ActionTable::add(const ActionSpec& spec) {
-  const QString name = QString::fromLatin1(spec.name);
+QAction* ActionTable::add(const ActionSpec& row) {
+  const QString name = QString::fromLatin1(row.name);
   Q_ASSERT(!entries_.contains(name));
-  auto* a = new QAction(QString::fromUtf8(spec.caption), this);
+  auto* a = new QAction(QString::fromUtf8(row.caption), this);
   a->setObjectName(name);
-  const QString hint = QString::fromUtf8(spec.hint);
+  const QString hint = QString::fromUtf8(row.hint);
   if (!hint.isEmpty()) {
     a->setToolTip(hint);
     a->setStatusTip(hint);
   }
-  if (*spec.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
-  if (*spec.icon) a->setIcon(drawnIcon(QString::fromLatin1(spec.icon)));
-  const Entry e{a, spec.duringRun, true};
+  if (*row.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+  if (*row.icon) a->setIcon(drawnIcon(QString::fromLatin1(row.icon)));
+  const Entry e{a, row.duringRun, true};
   entries_.insert(name, e);
   apply(e);
   return a;

@@ -31,7 +31,7 @@ class ActionTable final : public QObject {
 
   // Makes the action (owned by the table) and returns it; the lock state
   // applies at once. A name may be added once.
-  QAction* add(const ActionSpec& spec);
+  QAction* add(const ActionSpec& row);
   // nullptr when there is no such action.
   QAction* action(const QString& name) const;
   QAction* operator[](const char* name) const { return action(QString::fromLatin1(name)); }

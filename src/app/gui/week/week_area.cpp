@@ -47,7 +47,7 @@ WeekArea::WeekArea(WindowParts& parts, QWidget* parent)
       programs_(parts.controller.programActions()),
       parts_(parts) {
   setObjectName(QStringLiteral("WeekArea"));
-  for (const ActionSpec& spec : kWeekActions) actions_.add(spec);
+  for (const ActionSpec& row : kWeekActions) actions_.add(row);
   model_ = new WeekModel(c_, this);
   model_->setShowHint(c_.settings().showHint);
   buildLayout();
