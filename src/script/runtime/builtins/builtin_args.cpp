@@ -26,6 +26,15 @@ std::string CallArgs::text(std::int32_t k, std::string_view fallback) const {
   return has(k) ? at(k).asText() : std::string(fallback);
 }
 
+std::string_view CallArgs::textView(std::int32_t k, std::string& scratch,
+                                   std::string_view fallback) const {
+  if (!has(k)) return fallback;
+  const TValue& v = at(k);
+  if (v.isString()) return v.Text;
+  scratch = v.asText();
+  return scratch;
+}
+
 std::int32_t CallArgs::number(std::int32_t k, std::int32_t fallback) const {
   return has(k) ? numberOf(at(k)) : fallback;
 }

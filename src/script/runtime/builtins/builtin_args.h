@@ -32,6 +32,11 @@ class CallArgs {
   // Argument k, or the empty value when it was not given.
   const TValue& at(std::int32_t k) const;
   std::string text(std::int32_t k, std::string_view fallback = {}) const;
+  // The same text without a copy when argument k is a string; an integer's
+  // decimal text is made in `scratch`. Valid while the argument and
+  // `scratch` are.
+  std::string_view textView(std::int32_t k, std::string& scratch,
+                            std::string_view fallback = {}) const;
   std::int32_t number(std::int32_t k, std::int32_t fallback = 0) const;
   std::optional<std::int32_t> optionalNumber(std::int32_t k) const;
   // Arguments from k on.

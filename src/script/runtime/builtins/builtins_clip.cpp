@@ -25,6 +25,9 @@ namespace {
 constexpr std::int32_t kDollarSlot = 3;  // the system variable "$"
 
 std::string textOf(const TValue& v) { return v.asText(); }
+// A value read for this call alone gives its text up instead of copying it
+// (a page can be megabytes).
+std::string textOf(TValue&& v) { return v.isInt() ? v.asText() : std::move(v.Text); }
 
 std::int32_t numberOf(const TValue& v) {
   TValue n = v;
@@ -214,8 +217,14 @@ void imageListHandler(TMachine& m, const Instruction& ins) {
   publishItems(m, imageItems(page, textOf(m.B), textOf(m.A)));
 }
 
+// The slot keeps its text's storage: a loop over records refills the same
+// capture variables again and again.
 void storeGlobal(void* context, std::int32_t slot, const std::string& text) {
-  if (slot >= 0) static_cast<TMachine*>(context)->slot(slot) = TValue::string(text);
+  if (slot < 0) return;
+  TValue& v = static_cast<TMachine*>(context)->slot(slot);
+  v.Text.assign(text);
+  v.Kind = kKindString;
+  v.Number = 0;
 }
 
 // EXPN: the loop step. A LNK naming no list (freed by an inner loop with

@@ -19,7 +19,10 @@ std::int64_t scriptDate(std::int32_t number) { return static_cast<std::uint32_t>
 // DATEFORMAT(text [, template = "YMDhns" [, year]]): a date read from text.
 void dateFormatHandler(TMachine& m, const Instruction&) {
   const CallArgs args(m);
-  const std::int64_t seconds = dateFormat(args.text(0), args.text(1, "YMDhns"), args.optionalNumber(2));
+  std::string textScratch, templateScratch;
+  const std::int64_t seconds = dateFormat(args.textView(0, textScratch),
+                                          args.textView(1, templateScratch, "YMDhns"),
+                                          args.optionalNumber(2));
   m.A = TValue::integer(static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds)));
 }
 

@@ -358,8 +358,10 @@ void TMachine::runBuiltin(Family f, const Instruction& ins) {
   if (h == nullptr) return;
   h(*this, ins);
   // Built-ins can take long; the host's events (and Stop) are not left
-  // waiting for the next thousand instructions.
-  pollEvents();
+  // waiting for the next thousand instructions. Setting or reading one
+  // field of the record buffer never does, and a record takes a dozen of
+  // them, so those wait like plain instructions.
+  if (f != Family::DSET && f != Family::DGET) pollEvents();
   switch (f) {
     case Family::BLT:
     case Family::XBLT:
