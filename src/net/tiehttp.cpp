@@ -48,6 +48,19 @@ void forEachLine(std::string_view text, Visit line) {
   }
 }
 
+// memchr finds the next LF many bytes at a time; a byte-by-byte count
+// costs more than the rest of the page's hand-over.
+std::size_t countLineFeeds(std::string_view text) {
+  std::size_t n = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+    ++n;
+    ++p;
+  }
+  return n;
+}
+
 std::string_view trimControls(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
@@ -182,7 +195,7 @@ std::string TIEHTTP::resultText(const std::string& text) {
   // Room for a CR before every LF: a large page is not copied again as
   // the joined text grows.
   std::string joined;
-  joined.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 2);
+  joined.reserve(text.size() + countLineFeeds(text) + 2);
   forEachLine(text, [&](std::string_view line) { joined.append(line).append("\r\n"); });
   const std::string_view trimmed = trimControls(joined);
   joined.erase(static_cast<std::size_t>(trimmed.data() + trimmed.size() - joined.data()));

@@ -147,7 +147,8 @@ std::array<std::int32_t, 6> decodeDateFields(std::int64_t seconds) {
 std::int64_t dateFormat(std::string_view text, std::string_view tmpl,
                         std::optional<std::int32_t> year) {
   if (tmpl == "@CTIME") return readMailDate(asciiUpper(fullWidthDigitsToAscii(text)));
-  std::vector<std::int64_t> numbers = digitRuns(text);
+  thread_local std::vector<std::int64_t> numbers;  // kept: a listing reads thousands of dates
+  digitRunsInto(text, numbers);
   int offset = 0;
   if (!tmpl.empty() && tmpl[0] == '*') {
     offset = hourOffset(asciiUpper(fullWidthDigitsToAscii(text)));

@@ -42,6 +42,12 @@ int digitAt(std::string_view text, std::size_t i) {
 std::vector<std::int64_t> digitRuns(std::string_view text) {
   std::vector<std::int64_t> numbers;
   numbers.reserve(8);
+  digitRunsInto(text, numbers);
+  return numbers;
+}
+
+void digitRunsInto(std::string_view text, std::vector<std::int64_t>& numbers) {
+  numbers.clear();
   for (std::size_t i = 0; i < text.size();) {
     if (digitAt(text, i) < 0) {
       i = nextChar(text, i);
@@ -57,7 +63,6 @@ std::vector<std::int64_t> digitRuns(std::string_view text) {
     if (tooLong) throwNotAnInteger(fullWidthDigitsToAscii(text.substr(start, i - start)));
     numbers.push_back(static_cast<std::int64_t>(v));
   }
-  return numbers;
 }
 
 std::string_view dropLeadingRuns(std::string_view tmpl, std::vector<std::int64_t>& numbers) {

@@ -17,6 +17,9 @@ std::string fullWidthDigitsToAscii(std::string_view text);
 // runs of digitRuns(fullWidthDigitsToAscii(text)) read straight from the
 // text. A run too long for 64 bits fails with the conversion error.
 std::vector<std::int64_t> digitRuns(std::string_view text);
+// The same into `numbers` (cleared first), which keeps its storage: a
+// caller reading many dates allocates nothing.
+void digitRunsInto(std::string_view text, std::vector<std::int64_t>& numbers);
 
 // A template beginning with "-": drops numbers from the front until at most
 // (template length - 1) remain, and returns the template without the "-".
