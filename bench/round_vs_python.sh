@@ -7,6 +7,9 @@
 #    bench/round_site.pss; the store is saved as TVLog.dat.
 #  - Python: bench/scrape_round_site.py (urllib + re), the same pages, the
 #    same fields and times, the same records written as a Shift-JIS CSV.
+#  - Fetching only: bench/round_fetch_only.pss GETs the same pages and does
+#    nothing else; the round's CPU time less its CPU time is the work after
+#    fetching, printed as seconds and MB/s of pages.
 # Each side runs RUNS times (default 5) from an empty store; the best wall
 # time and its CPU time are reported. Each side's record count is printed
 # and the outputs are checked to hold the same records before any figure is
@@ -79,8 +82,12 @@ best_of() {
 }
 reset_mirabo() { rm -rf "$home/Log"; }
 reset_python() { rm -f "$work/python.csv"; }
+reset_fetch() { :; }
 
 mirabo=$(best_of mirabo "$cli" --home "$home" round)
+# The same pages fetched by a script that does nothing else: the round less
+# this is the work done after fetching.
+fetch=$(best_of fetch "$cli" --home "$home" run bench/round_fetch_only.pss)
 python=$(best_of python /usr/bin/python3 bench/scrape_round_site.py "$base" "$CHANNELS" "$work/python.csv")
 
 # The same records on both sides (the log's escapes undone by `list`).
@@ -104,13 +111,19 @@ fi
 
 read -r mw mu ms <<<"$mirabo"
 read -r pw pu ps <<<"$python"
+read -r fw fu fs <<<"$fetch"
 bytes=$(du -sb "$work/www" | cut -f1)
 echo "server: $server; pages: $((CHANNELS * 7)) ($((bytes / 1048576)) MB); best of $RUNS runs"
 awk -v bytes="$bytes" -v mw="$mw" -v mc="$(awk -v u="$mu" -v s="$ms" 'BEGIN{print u+s}')" \
-    -v pw="$pw" -v pc="$(awk -v u="$pu" -v s="$ps" 'BEGIN{print u+s}')" 'BEGIN {
+    -v pw="$pw" -v pc="$(awk -v u="$pu" -v s="$ps" 'BEGIN{print u+s}')" \
+    -v fw="$fw" -v fc="$(awk -v u="$fu" -v s="$fs" 'BEGIN{print u+s}')" 'BEGIN {
   printf "%-28s %8s %8s\n", "", "wall s", "cpu s"
   printf "%-28s %8.3f %8.2f\n", "mirabo-cli round", mw, mc
   printf "%-28s %8.3f %8.2f\n", "python3 urllib + re", pw, pc
+  printf "%-28s %8.3f %8.2f\n", "mirabo-cli fetching only", fw, fc
   printf "%-28s %7.1fx %7.1fx\n", "mirabo faster by", pw / mw, pc / (mc > 0 ? mc : 0.01)
   printf "%-28s %8.1f MB/s (wall)\n", "mirabo-cli round", bytes / 1048576 / mw
+  printf "%-28s %8.1f MB/s (wall)\n", "mirabo-cli fetching only", bytes / 1048576 / fw
+  work = mc - fc
+  printf "%-28s %8.2f s CPU, %.1f MB/s\n", "work after fetching", work, bytes / 1048576 / (work > 0 ? work : 0.001)
 }'
