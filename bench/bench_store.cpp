@@ -5,6 +5,8 @@
 //   SaveLog       the store written as TVLog.dat
 //   LoadLog       that file read back
 //   SortTitle     sort by title (normalized, the locale's order)
+//   SortDefault   back to the default order (start; the channels' programs
+//                 start together, so channel and title break many ties)
 //   ApplyKeywords 200 keyword entries over every record
 //
 // The workload and the saved log are left in $MIRABO_STORE_DIR (default
@@ -179,6 +181,19 @@ void BM_SortTitle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * store.Count());
 }
 BENCHMARK(BM_SortTitle)->Unit(benchmark::kMillisecond);
+
+void BM_SortDefault(benchmark::State& state) {
+  TDataList store;
+  fill(store);
+  for (auto _ : state) {
+    state.PauseTiming();
+    store.Sort(5);
+    state.ResumeTiming();
+    store.SortDefault();
+  }
+  state.SetItemsProcessed(state.iterations() * store.Count());
+}
+BENCHMARK(BM_SortDefault)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyKeywords(benchmark::State& state) {
   TDataList store;

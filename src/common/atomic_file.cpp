@@ -149,9 +149,8 @@ void AtomicFileWriter::write(std::string_view bytes) {
   if (fd_ < 0) throw FileError(errorText(path_, "", EBADF));
   if (buffer_.size() + bytes.size() > kBufferSize) {
     flushBuffer();
-    if (bytes.size() > kBufferSize) {
-      buffer_.assign(bytes);
-      flushBuffer();
+    if (bytes.size() > kBufferSize) {  // a large block goes out as it is
+      if (!writeAll(fd_, bytes.data(), bytes.size())) fail("", errno);
       return;
     }
   }

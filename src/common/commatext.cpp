@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "common/sjis.h"
 
@@ -32,23 +34,86 @@ bool quotedByte(char c) {
   return k == kQuoted || (k == kEscaped && c != '\\');
 }
 
+// The first byte from `p` that needs quotes wherever it stands (0x00-0x20,
+// a double quote, a comma) or, with Backslash, is a backslash; `end` when
+// there is none. Eight bytes at a time: a word's flags are exact up to its
+// first flagged byte (a borrow only runs upwards), which is all that is read.
+template <bool Backslash>
+const char* findStop(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = kOnes * 0x80;
+    auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      std::uint64_t flags = ((w - kOnes * 0x21) & ~w & kHighs) | zeroBytes(w ^ (kOnes * '"')) |
+                            zeroBytes(w ^ (kOnes * ','));
+      if (Backslash) flags |= zeroBytes(w ^ (kOnes * '\\'));
+      if (flags) return p + std::countr_zero(flags) / 8;
+    }
+  }
+  for (; p < end; ++p)
+    if (quotedByte(*p) || (Backslash && *p == '\\')) return p;
+  return end;
+}
+
+// Whether `q` starts a character, given that `from` (not after q) does.
+// The byte after one that cannot lead starts a character, so only the
+// lead-range bytes just before q count: q starts one when they pair up.
+bool startsCharacter(const char* from, const char* q) {
+  std::size_t leads = 0;
+  for (; q > from && isLeadByte(q[-1]); --q) ++leads;
+  return leads % 2 == 0;
+}
+
+}  // namespace
+
 // A byte 0x00-0x20, a quote or a comma anywhere (trail bytes included)
 // needs quotes. So does a bare item ending in a lone lead byte: read back,
 // it would take the comma after it as its trail byte; the quoted form ends
-// at the quote. One pass, character by character.
-bool needsQuotes(std::string_view item) {
-  const std::size_t n = item.size();
-  for (std::size_t i = 0; i < n;) {
-    if (quotedByte(item[i])) return true;
-    if (kindOf(item[i]) != kLead) {
-      ++i;
-      continue;
-    }
-    if (i + 1 == n) return true;  // a lone lead byte at the end
-    if (quotedByte(item[i + 1])) return true;
-    i += 2;
+// at the quote.
+bool commaItemNeedsQuotes(std::string_view item) {
+  const char* const end = item.data() + item.size();
+  return findStop<false>(item.data(), end) != end || !startsCharacter(item.data(), end);
+}
+
+namespace {
+
+// What a kEscaped byte other than NUL becomes ("" for CR, which is dropped).
+std::string_view escapeOf(char c) {
+  switch (c) {
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\r': return "";
+    case ' ': return "\\s";
+    case '"': return "\\q";
+    case ',': return "\\c";
+    default: return "\\\\";  // the backslash
   }
-  return false;
+}
+
+// Escapes `text` into `line` and says whether the result can stand bare:
+// false as soon as a byte shows that it would need quotes (a control byte
+// that is not escaped, a lead byte whose trail byte needs quotes or that
+// has none); `line` then holds a part and the caller takes it back. Only
+// the bytes findStop stops at are looked at one by one.
+bool appendEscapedBare(std::string& line, std::string_view text) {
+  const char* const end = text.data() + text.size();
+  const char* run = text.data();       // not yet appended
+  const char* boundary = text.data();  // a character starts here
+  for (const char* q; (q = findStop<true>(boundary, end)) != end;) {
+    const bool trail = !startsCharacter(boundary, q);
+    boundary = q + 1;
+    if (trail && *q == '\\') continue;  // a trail byte 0x5C stays as it is
+    if (trail || kindOf(*q) != kEscaped) return false;
+    line.append(run, static_cast<std::size_t>(q - run));
+    if (*q == '\0') return true;  // a NUL ends the text
+    line += escapeOf(*q);
+    run = boundary;
+  }
+  if (!startsCharacter(boundary, end)) return false;  // a lone lead byte at the end
+  line.append(run, static_cast<std::size_t>(end - run));
+  return true;
 }
 
 // A byte between items that is skipped (NUL is the end, not a blank).
@@ -117,7 +182,7 @@ class CommaReader {
 }  // namespace
 
 void appendCommaItem(std::string& line, std::string_view item) {
-  if (!needsQuotes(item)) {
+  if (!commaItemNeedsQuotes(item)) {
     line.append(item);
     return;
   }
@@ -127,6 +192,15 @@ void appendCommaItem(std::string& line, std::string_view item) {
     line.push_back(c);
   }
   line.push_back(kQuote);
+}
+
+void appendEscapedCommaItem(std::string& line, std::string_view text) {
+  const std::size_t start = line.size();
+  if (appendEscapedBare(line, text)) return;
+  line.resize(start);
+  std::string escaped;
+  appendEscaped(escaped, text);
+  appendCommaItem(line, escaped);
 }
 
 std::string toCommaText(const std::vector<std::string>& items) {
@@ -190,16 +264,8 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
     out.append(text.data() + run, i - run);
     if (i == text.size()) return;
-    switch (text[i++]) {
-      case '\0': return;  // a NUL ends the text
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': break;
-      case ' ': out += "\\s"; break;
-      case '"': out += "\\q"; break;
-      case ',': out += "\\c"; break;
-      default: out += "\\\\"; break;  // the backslash
-    }
+    if (text[i] == '\0') return;  // a NUL ends the text
+    out += escapeOf(text[i++]);
   }
 }
 

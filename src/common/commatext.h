@@ -29,6 +29,15 @@ std::string toCommaText(const std::vector<std::string>& items);
 // Appends one item, quoted when it needs to be (no separator is added).
 void appendCommaItem(std::string& line, std::string_view item);
 
+// Whether appendCommaItem puts the item in quotes: it holds a byte
+// 0x00-0x20, a double quote or a comma, or ends in a lone lead byte.
+bool commaItemNeedsQuotes(std::string_view item);
+
+// The same for the escaped form of `text`: the bytes of
+// appendCommaItem(line, escapeText(text)), escaped straight into `line`
+// (escaped text rarely needs quotes; when it does, the two steps are taken).
+void appendEscapedCommaItem(std::string& line, std::string_view text);
+
 // The items of a comma-text line.
 std::vector<std::string> fromCommaText(std::string_view text);
 

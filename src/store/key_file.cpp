@@ -34,7 +34,7 @@ std::string propsLine(const TKeyword& k) {
   std::string line = std::to_string(k.Target);
   for (const std::string* text : {&k.Keyword, &k.Excludes, &k.Numbers}) {
     line.push_back(',');
-    appendCommaItem(line, escapeText(*text));
+    appendEscapedCommaItem(line, *text);
   }
   line += k.Recording ? ",1," : ",0,";
   return line;

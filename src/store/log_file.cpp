@@ -24,14 +24,15 @@ namespace {
 // is read back and lose the whole record, so the item stops there.
 void appendRaw(std::string& line, const std::string& item) {
   line.push_back(',');
-  appendCommaItem(line, std::string_view(item).substr(0, item.find('\0')));
+  if (!commaItemNeedsQuotes(item))  // a NUL needs quotes too: none here
+    line.append(item);
+  else
+    appendCommaItem(line, std::string_view(item).substr(0, item.find('\0')));
 }
 
-void appendEscapedItem(std::string& line, const std::string& item, std::string& scratch) {
-  scratch.clear();
-  appendEscaped(scratch, item);
+void appendEscapedItem(std::string& line, const std::string& item) {
   line.push_back(',');
-  appendCommaItem(line, scratch);
+  appendEscapedCommaItem(line, item);
 }
 
 void appendNumber(std::string& line, long long n) {
@@ -41,11 +42,29 @@ void appendNumber(std::string& line, long long n) {
   line.append(digits, end);
 }
 
+// The records lie scattered over the heap, and writing is quick enough
+// to wait on memory: the slots a few records ahead, and the texts of the
+// nearer ones, are asked for early.
+void prefetchRecord(const std::vector<std::unique_ptr<StoreSlot>>& items, std::size_t i) {
+  if (i + 8 < items.size()) {
+    const char* slot = reinterpret_cast<const char*>(items[i + 8].get());
+    for (std::size_t line = 0; line < sizeof(StoreSlot); line += 64) __builtin_prefetch(slot + line);
+  }
+  if (i + 4 < items.size()) {
+    const TDataInfo& r = items[i + 4]->info;
+    for (const std::string* text : {&r.Channel, &r.Title, &r.Description, &r.Url})
+      __builtin_prefetch(text->data());
+  }
+}
+
 }  // namespace
 
 void logLine(const TDataInfo& r, std::string& line) {
-  thread_local std::string scratch;  // kept: a save writes many lines
   line.clear();
+  appendLogLine(r, line);
+}
+
+void appendLogLine(const TDataInfo& r, std::string& line) {
   appendDateText(line, r.Date);
   appendNumber(line, r.ChannelNo);
   appendRaw(line, r.Channel);
@@ -53,10 +72,10 @@ void logLine(const TDataInfo& r, std::string& line) {
   appendNumber(line, r.Start);
   appendNumber(line, r.End);
   appendNumber(line, r.Mark);
-  appendEscapedItem(line, r.Title, scratch);
-  appendEscapedItem(line, r.Subtitle, scratch);
-  appendEscapedItem(line, r.SubGenre, scratch);
-  appendEscapedItem(line, r.Description, scratch);
+  appendEscapedItem(line, r.Title);
+  appendEscapedItem(line, r.Subtitle);
+  appendEscapedItem(line, r.SubGenre);
+  appendEscapedItem(line, r.Description);
   appendRaw(line, r.Url);
   appendRaw(line, r.Extra);
 }
@@ -174,12 +193,20 @@ bool TDataList::SaveLog() {
   return guarded(onMessage_, writeFailedText(), [&] {
     if (LogFileName.empty()) throw FileError("no log file name");
     AtomicFileWriter writer(LogFileName);
-    std::string line;
-    for (const auto& s : items_) {
-      logLine(s->info, line);
-      line += "\r\n";
-      writer.write(line);
+    // Lines are gathered into large blocks, which the writer takes whole.
+    constexpr std::size_t kBlock = 1 << 20;
+    std::string block;
+    block.reserve(kBlock + 64 * 1024);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      prefetchRecord(items_, i);
+      appendLogLine(items_[i]->info, block);
+      block += "\r\n";
+      if (block.size() >= kBlock) {
+        writer.write(block);
+        block.clear();
+      }
     }
+    writer.write(block);
     writer.commit();
   });
 }

@@ -13,6 +13,8 @@ namespace mirabo {
 
 // The record as one log line (no line break).
 void logLine(const TDataInfo& record, std::string& line);
+// The same appended to `out`.
+void appendLogLine(const TDataInfo& record, std::string& out);
 
 // A record from the items of one line; false unless there are exactly 13.
 bool recordFromLogItems(const std::vector<std::string>& items, TDataInfo& record);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "common/jtext.h"
+#include "common/sjis.h"
 
 namespace mirabo {
 namespace {
@@ -122,6 +124,53 @@ TEST(EscapedText, Escaping) {
       {std::string("a\x83\0b", 4), "a\x83"},
   };
   for (const Case& c : cases) EXPECT_EQ(escapeText(c.text), c.escaped) << c.text;
+}
+
+// Every text of up to two bytes, then random texts rich in the bytes that
+// matter to the writers: lead bytes, trail bytes that are escape or quote
+// bytes, control bytes, NUL.
+void forEachTrickyText(const std::function<void(const std::string&)>& visit) {
+  visit("");
+  for (int a = 0; a < 256; ++a) {
+    visit(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) visit({static_cast<char>(a), static_cast<char>(b)});
+  }
+  const std::string bytes = std::string("\x81\x9F\xE0\xFC\x80\xA0\xDF\xFD\xFF\x40\x5C\x7F a,\"\t\n\r\\\x01\x1F") +
+                            std::string(1, '\0') + sj("ソ表番組");
+  std::mt19937 rng(5);
+  for (int round = 0; round < 50000; ++round) {
+    std::string text(rng() % 40, ' ');
+    for (char& c : text) c = bytes[rng() % bytes.size()];
+    visit(text);
+  }
+}
+
+// The quoting rule as first written, character by character: a byte
+// 0x00-0x20, a quote or a comma anywhere, or a lone lead byte at the end.
+bool needsQuotesByCharacters(std::string_view item) {
+  auto quoted = [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == '"' || c == ','; };
+  for (std::size_t i = 0; i < item.size(); ++i) {
+    if (quoted(item[i])) return true;
+    if (!isLeadByte(item[i])) continue;
+    if (++i == item.size() || quoted(item[i])) return true;
+  }
+  return false;
+}
+
+TEST(CommaText, ItemsAreQuotedExactlyWhenTheRuleSays) {
+  forEachTrickyText([](const std::string& item) {
+    ASSERT_EQ(commaItemNeedsQuotes(item), needsQuotesByCharacters(item)) << testing::PrintToString(item);
+  });
+}
+
+// The one-pass writer against the two steps it stands for.
+TEST(EscapedText, EscapedCommaItemIsTheEscapedTextAsAnItem) {
+  forEachTrickyText([](const std::string& text) {
+    std::string expected = "x,", line = "x,";
+    appendCommaItem(expected, escapeText(text));
+    appendEscapedCommaItem(line, text);
+    ASSERT_EQ(line, expected) << testing::PrintToString(text);
+  });
 }
 
 TEST(EscapedText, Unescaping) {

@@ -195,6 +195,25 @@ TEST_F(Log, HandWrittenFixturesSaveBackByteForByte) {
   EXPECT_EQ(store_.Record(4).Mark, kMarkNone);
 }
 
+TEST_F(Log, LargeLogHoldsEveryLineInOrder) {
+  const std::string description = sj("出演：山田太郎、鈴木花子。字幕 放送,\"再\"") + std::string(900, 'x');
+  for (int i = 0; i < 4000; ++i) {  // about 4 MB
+    TDataInfo r = airing(at(2024, 6, 15, 5, 0) + static_cast<std::uint32_t>(i % 500) * 60,
+                         i % 2 ? "NHK" : sj("日本 テレビ"), sj("番組 ") + std::to_string(i));
+    r.Description = description + std::to_string(i);
+    store_.Add(r);
+  }
+  store_.LogFileName = logPath();
+  ASSERT_TRUE(store_.SaveLog());
+  std::string expected, line;
+  for (int i = 0; i < store_.Count(); ++i) {
+    logLine(store_.Record(i), line);
+    expected += line + "\r\n";
+  }
+  EXPECT_GT(expected.size(), 3u << 20);
+  EXPECT_TRUE(readFileBytes(logPath()) == expected);
+}
+
 TEST_F(Log, FailedSaveLeavesTheOldLogAndReports) {
   for (int i = 0; i < 2000; ++i)
     store_.Add(airing(at(2024, 6, 15, 5, 0) + static_cast<std::uint32_t>(i) * 60, "NHK",
