@@ -198,11 +198,12 @@ void TDataList::removeChannel(const std::string& name) {
   channelKeys_.erase(at);
 }
 
-StoreSlot& TDataList::append(TDataInfo record, std::uint32_t cls) {
+StoreSlot& TDataList::append(TDataInfo record, const ChannelIds& channel) {
   auto s = std::make_unique<StoreSlot>();
   s->info = std::move(record);
   s->pos = items_.size();
-  s->channelClass = cls;
+  s->channelClass = channel.cls;
+  s->channelName = channel.name;
   keyTitle(*s);
   const std::uint32_t start = s->info.Start;
   if (items_.empty()) {
@@ -223,7 +224,8 @@ int TDataList::Add(const TDataInfo& record) {
   if (IsExcluded(record)) return -1;
   TDataInfo incoming = record;
   incoming.Mark = Keywords.Match(incoming);
-  const std::uint32_t cls = classes_->of(incoming.Channel);
+  const ChannelIds channel = classes_->ids(incoming.Channel);
+  const std::uint32_t cls = channel.cls;
   addChannel(incoming.Channel, cls);
   StoreSlot* existing = indexes().findAiring(incoming.Start, cls, incoming.Title);
   std::size_t result;
@@ -231,6 +233,7 @@ int TDataList::Add(const TDataInfo& record) {
     if (isManualMark(existing->info.Mark)) incoming.Mark = existing->info.Mark;
     index_->eraseProgram(existing);
     existing->info = std::move(incoming);
+    existing->channelName = channel.name;  // the same class, perhaps another spelling
     keyTitle(*existing);
     index_->insertProgram(existing);
     propagate(*existing);
@@ -241,7 +244,7 @@ int TDataList::Add(const TDataInfo& record) {
     StoreObserver* o = partObserver();
     const int row = Count();
     if (o) o->recordsAboutToBeAdded(row, row);
-    StoreSlot& added = append(std::move(incoming), cls);
+    StoreSlot& added = append(std::move(incoming), channel);
     if (o) o->recordsAdded(row, row);
     propagate(added);
     touched();

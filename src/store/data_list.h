@@ -27,6 +27,7 @@ namespace mirabo {
 struct StoreSlot;
 class StoreIndex;
 class ChannelClasses;
+struct ChannelIds;
 class TitleKeys;
 
 class TDataList {
@@ -152,7 +153,7 @@ class TDataList {
   bool inRange(int index) const { return index >= 0 && index < Count(); }
   void fire(const StoreEvent& event);
 
-  StoreSlot& append(TDataInfo record, std::uint32_t channelClass);
+  StoreSlot& append(TDataInfo record, const ChannelIds& channel);
   void setMarkRule(StoreSlot& s, std::uint8_t mark);
   void propagate(StoreSlot& r);
   void addChannel(const std::string& channel, std::uint32_t channelClass);

@@ -20,19 +20,56 @@ namespace {
 
 int sign(long long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
-int compareTime(const TDataInfo& a, const TDataInfo& b) {
+// The comparisons below read Start, End and Mark from a record or from a
+// sort entry alike.
+template <typename R>
+int compareTime(const R& a, const R& b) {
   if (a.Start != b.Start) return a.Start < b.Start ? -1 : 1;
   if (a.End != b.End) return a.End < b.End ? -1 : 1;
   return 0;
 }
 
-int compareMarkHigherFirst(const TDataInfo& a, const TDataInfo& b) {
+template <typename R>
+int compareMarkHigherFirst(const R& a, const R& b) {
   return sign(static_cast<int>(b.Mark) - static_cast<int>(a.Mark));
 }
 
-int compareDuration(const TDataInfo& a, const TDataInfo& b) {
+template <typename R>
+int compareDuration(const R& a, const R& b) {
   const std::uint32_t x = a.End - a.Start, y = b.End - b.Start;  // unsigned, wraps
   return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int compareRanks(std::uint32_t a, std::uint32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+// One record as a sort sees it: what the comparisons read, copied out of
+// the slot, so that the sort works on one compact array. Channels compare
+// by rank among the store's channel names; titles by their keys, or by
+// rank where the titles were ranked first.
+struct SortEntry {
+  std::uint32_t Start, End;
+  std::uint32_t channel;
+  std::uint32_t title = 0;
+  std::uint8_t Mark;
+  const std::string* titleKey;
+  std::size_t pos;  // the slot's position before the sort
+};
+
+// Ranks the entries' title keys (equal keys share a rank): for sorting by
+// title, where every comparison would otherwise compare two keys.
+void rankTitles(std::vector<SortEntry>& entries) {
+  std::unordered_map<const std::string*, std::uint32_t> ranks;
+  for (const SortEntry& e : entries) ranks.emplace(e.titleKey, 0);
+  std::vector<const std::string*> keys;
+  keys.reserve(ranks.size());
+  for (const auto& known : ranks) keys.push_back(known.first);
+  std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0 && *keys[i] != *keys[i - 1]) ++rank;
+    ranks[keys[i]] = rank;
+  }
+  for (SortEntry& e : entries) e.title = ranks[e.titleKey];
 }
 
 // Collation keys of one sort run, made on first use and shared by equal
@@ -43,8 +80,8 @@ class KeyCache {
   explicit KeyCache(std::size_t slots) : bySlot_(slots, nullptr) {}
 
   template <typename MakeKey>
-  const std::string& get(const StoreSlot& slot, const std::string& text, MakeKey make) {
-    const std::string*& known = bySlot_[slot.pos];
+  const std::string& get(std::size_t pos, const std::string& text, MakeKey make) {
+    const std::string*& known = bySlot_[pos];
     if (!known) {
       auto it = keys_.find(text);
       if (it == keys_.end()) it = keys_.emplace(text, make(text)).first;
@@ -58,76 +95,77 @@ class KeyCache {
   std::vector<const std::string*> bySlot_;
 };
 
-// The order of one sort key over slots whose positions are those of
-// before the sort (the key caches are indexed by them). Titles compare by
-// the keys the store keeps in its slots.
+// The order of one sort key over the entries of slots whose positions are
+// those of before the sort (descriptions are read through them).
 class RecordOrder {
  public:
-  RecordOrder(std::size_t slots, int key, bool descending)
-      : key_(key), descending_(descending), channels_(slots), descriptions_(slots) {}
+  RecordOrder(const std::vector<std::unique_ptr<StoreSlot>>& slots, int key, bool descending,
+              bool titlesRanked)
+      : slots_(slots), key_(key), descending_(descending), titlesRanked_(titlesRanked),
+        descriptions_(key == 6 ? slots.size() : 0) {}
 
-  int operator()(const StoreSlot* a, const StoreSlot* b) {
-    const int p = primary(*a, *b);
+  int operator()(const SortEntry& a, const SortEntry& b) {
+    const int p = primary(a, b);
     if (p != 0) return descending_ ? -p : p;
-    return ties(*a, *b);
+    return ties(a, b);
   }
 
  private:
-  using Slot = StoreSlot;
+  using Entry = SortEntry;
 
-  int channel(const Slot& a, const Slot& b) {
-    return sign(channels_.get(a, a.info.Channel, localeSortKey)
-                    .compare(channels_.get(b, b.info.Channel, localeSortKey)));
-  }
-  static int title(const Slot& a, const Slot& b) {
+  static int channel(const Entry& a, const Entry& b) { return compareRanks(a.channel, b.channel); }
+  int title(const Entry& a, const Entry& b) const {
+    if (titlesRanked_) return compareRanks(a.title, b.title);
     if (a.titleKey == b.titleKey) return 0;
     return sign(a.titleKey->compare(*b.titleKey));
   }
-  int description(const Slot& a, const Slot& b) {
-    return sign(descriptions_.get(a, a.info.Description, localeSortKey)
-                    .compare(descriptions_.get(b, b.info.Description, localeSortKey)));
+  int description(const Entry& a, const Entry& b) {
+    return sign(descriptions_.get(a.pos, slots_[a.pos]->info.Description, localeSortKey)
+                    .compare(descriptions_.get(b.pos, slots_[b.pos]->info.Description, localeSortKey)));
   }
 
-  int primary(const Slot& a, const Slot& b) {
+  int primary(const Entry& a, const Entry& b) {
     switch (key_) {
-      case 0: return compareMarkHigherFirst(a.info, b.info);
+      case 0: return compareMarkHigherFirst(a, b);
       case 1: return channel(a, b);
       case 2:
-      case 3: return compareTime(a.info, b.info);
-      case 4: return compareDuration(a.info, b.info);
+      case 3: return compareTime(a, b);
+      case 4: return compareDuration(a, b);
       case 5: return title(a, b);
       case 6: return description(a, b);
       default: return 0;
     }
   }
 
-  int ties(const Slot& a, const Slot& b) {
+  int ties(const Entry& a, const Entry& b) {
     int r = 0;
     switch (key_) {
       case 1:
-        if ((r = compareTime(a.info, b.info))) return r;
+        if ((r = compareTime(a, b))) return r;
         return title(a, b);
       case 2:
       case 3:
-        if ((r = compareMarkHigherFirst(a.info, b.info))) return r;
+        if ((r = compareMarkHigherFirst(a, b))) return r;
         if ((r = channel(a, b))) return r;
         return title(a, b);
       case 5:
-        if ((r = compareTime(a.info, b.info))) return r;
+        if ((r = compareTime(a, b))) return r;
         return channel(a, b);
       case 0:
       case 4:
       case 6:
-        if ((r = compareTime(a.info, b.info))) return r;
+        if ((r = compareTime(a, b))) return r;
         if ((r = channel(a, b))) return r;
         return title(a, b);
       default: return 0;
     }
   }
 
+  const std::vector<std::unique_ptr<StoreSlot>>& slots_;
   int key_;
   bool descending_;
-  KeyCache channels_, descriptions_;
+  bool titlesRanked_;
+  KeyCache descriptions_;
 };
 
 bool startsWithSharp(std::string_view s) { return !s.empty() && s[0] == '#'; }
@@ -149,10 +187,14 @@ void TDataList::Sort(int key) {
   SortKey = key;
   if (items_.empty()) return;
   currentTitleKeys();
-  std::vector<StoreSlot*> order;
+  const std::vector<std::uint32_t> channelRanks = classes_->nameRanks();
+  std::vector<SortEntry> order;
   order.reserve(items_.size());
-  for (auto& s : items_) order.push_back(s.get());
-  RecordOrder compare(items_.size(), key, SortDescending);
+  for (const auto& s : items_)
+    order.push_back(SortEntry{s->info.Start, s->info.End, channelRanks[s->channelName], 0, s->info.Mark,
+                              s->titleKey, s->pos});
+  if (key == 5) rankTitles(order);
+  RecordOrder compare(items_, key, SortDescending, key == 5);
   // A list already in strictly ascending order is what the quicksort would
   // leave it as; a saved log loads that way, so the check saves the sort.
   bool strictlyAscending = true;
@@ -164,7 +206,7 @@ void TDataList::Sort(int key) {
   quickSort(order, compare);
   std::vector<std::unique_ptr<StoreSlot>> sorted;
   sorted.reserve(items_.size());
-  for (StoreSlot* s : order) sorted.push_back(std::move(items_[s->pos]));
+  for (const SortEntry& e : order) sorted.push_back(std::move(items_[e.pos]));
   items_ = std::move(sorted);
   renumber(0);
   if (o) o->storeReordered();

@@ -179,9 +179,9 @@ void TDataList::readLog(const std::string& fileName) {
   TDataInfo record;
   lastLoad_.encoding = reader.encoding();
   while (reader.next(record)) {
-    const std::uint32_t cls = classes_->of(record.Channel);
-    addChannel(record.Channel, cls);
-    append(std::move(record), cls);
+    const ChannelIds channel = classes_->ids(record.Channel);
+    addChannel(record.Channel, channel.cls);
+    append(std::move(record), channel);
     lastLoad_.skippedLines = reader.skipped();
   }
   lastLoad_.skippedLines = reader.skipped();

@@ -1,6 +1,8 @@
 #include "store/store_index.h"
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include "common/collate.h"
 #include "common/sjis.h"
@@ -36,18 +38,35 @@ void unlink(Chain& map, std::uint64_t key, StoreSlot* s) {
 
 }  // namespace
 
-std::uint32_t ChannelClasses::of(const std::string& channel) {
+ChannelIds ChannelClasses::ids(const std::string& channel) {
   const auto known = byName_.find(channel);
   if (known != byName_.end()) return known->second;
   const auto id = static_cast<std::uint32_t>(byKey_.size());
   const std::uint32_t cls = byKey_.emplace(localeSortKeyNoCase(channel), id).first->second;
-  byName_.emplace(channel, cls);
-  return cls;
+  const ChannelIds ids{cls, static_cast<std::uint32_t>(names_.size())};
+  names_.push_back(&byName_.emplace(channel, ids).first->first);
+  return ids;
+}
+
+std::vector<std::uint32_t> ChannelClasses::nameRanks() {
+  while (sortKeys_.size() < names_.size()) sortKeys_.push_back(localeSortKey(*names_[sortKeys_.size()]));
+  std::vector<std::uint32_t> byRank(names_.size());
+  std::iota(byRank.begin(), byRank.end(), 0u);
+  std::sort(byRank.begin(), byRank.end(), [&](std::uint32_t a, std::uint32_t b) { return sortKeys_[a] < sortKeys_[b]; });
+  std::vector<std::uint32_t> ranks(names_.size());
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < byRank.size(); ++i) {
+    if (i > 0 && sortKeys_[byRank[i]] != sortKeys_[byRank[i - 1]]) ++rank;
+    ranks[byRank[i]] = rank;
+  }
+  return ranks;
 }
 
 void ChannelClasses::clear() {
   byName_.clear();
   byKey_.clear();
+  names_.clear();
+  sortKeys_.clear();
 }
 
 bool titlesEqualNoCase(const std::string& a, const std::string& b) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "store/slot_map.h"
 
@@ -23,6 +24,7 @@ struct StoreSlot {
   TDataInfo info;
   std::size_t pos = 0;            // position in the store's current order
   std::uint32_t channelClass = 0; // equal for channel names equal without case
+  std::uint32_t channelName = 0;  // the channel name's spelling (ChannelClasses)
   const std::string* titleKey = nullptr;  // the normalized title's collation key (TitleKeys)
   // Links of the two index chains this slot sits in.
   StoreSlot* airingPrev = nullptr;
@@ -31,17 +33,30 @@ struct StoreSlot {
   StoreSlot* programNext = nullptr;
 };
 
+// What ChannelClasses knows of a channel name.
+struct ChannelIds {
+  std::uint32_t cls;   // equal for names the locale's case-insensitive order calls equal
+  std::uint32_t name;  // the spelling: 0, 1, 2, ... in the order first seen
+};
+
 // Numbers channel names so that names the locale's case-insensitive order
-// calls equal get the same number. Names are few; each distinct spelling is
-// looked up through ICU once.
+// calls equal get the same class, and numbers each spelling. Names are few;
+// each distinct spelling goes through ICU once for its class and once,
+// when a sort first ranks it, for its sort key.
 class ChannelClasses {
  public:
-  std::uint32_t of(const std::string& channel);
+  ChannelIds ids(const std::string& channel);
+  std::uint32_t of(const std::string& channel) { return ids(channel).cls; }
+  // Each spelling's rank in the locale's case-sensitive order
+  // (compareLocale), by spelling number.
+  std::vector<std::uint32_t> nameRanks();
   void clear();
 
  private:
-  std::unordered_map<std::string, std::uint32_t> byName_;
+  std::unordered_map<std::string, ChannelIds> byName_;
   std::unordered_map<std::string, std::uint32_t> byKey_;
+  std::vector<const std::string*> names_;  // the spellings by number
+  std::vector<std::string> sortKeys_;      // their localeSortKey, as far as made
 };
 
 // Title equality of the locale's case-insensitive order, with the cheap

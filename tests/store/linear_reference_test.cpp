@@ -161,7 +161,8 @@ struct PlainStore {
 
 class RandomPrograms {
  public:
-  explicit RandomPrograms(unsigned seed) : rng_(seed) {}
+  // Programs start in one of `slots` half-hours.
+  explicit RandomPrograms(unsigned seed, std::size_t slots = 2000) : rng_(seed), slots_(slots) {}
 
   std::size_t below(std::size_t n) { return n ? rng_() % n : 0; }
 
@@ -173,7 +174,7 @@ class RandomPrograms {
         sj("アニメ"), sj("あにめ"), "Shop Channel", "#12 Quiz", sj("[新]Cooking"), sj("ソ表")};
     std::string title = titles[below(titles.size())];
     if (below(2)) title += " " + std::to_string(below(150));
-    TDataInfo r = testing::airing(base_ + 1800 * static_cast<std::uint32_t>(below(2000)),
+    TDataInfo r = testing::airing(base_ + 1800 * static_cast<std::uint32_t>(below(slots_)),
                                   channels[below(channels.size())], title,
                                   static_cast<std::int32_t>(below(4)));
     r.End = r.Start + 600 * static_cast<std::uint32_t>(below(4));
@@ -187,6 +188,7 @@ class RandomPrograms {
 
  private:
   std::mt19937 rng_;
+  std::size_t slots_;
   std::uint32_t base_ = testing::at(2024, 6, 15, 4, 0);
 };
 
@@ -278,6 +280,32 @@ TEST(LinearReference, IndexesGiveTheSameResultsAsScanning) {
   expectSame(store, plain, -1);
   EXPECT_GT(store.Count(), 1800);  // the walk grew a large store
   setCurrentClock(nullptr);
+}
+
+// Few start times, channel names that differ only in width or letter case,
+// titles that differ only in case or not at all: most comparisons tie on
+// most keys, and records that tie completely keep the order the quicksort
+// gives them.
+TEST(LinearReference, SortsGiveTheReferenceOrderAmongManyTies) {
+  TDataList store;
+  PlainStore plain;
+  RandomPrograms gen(77, 12);
+  store.TitleCuts = plain.titleCuts = {sj("[新]")};
+  for (int i = 0; i < 1500; ++i) {
+    TDataInfo r = gen.program();
+    if (!plain.recs.empty() && gen.below(4) == 0) {  // an airing again, its channel spelled otherwise
+      r = plain.recs[gen.below(plain.recs.size())];
+      r.Channel = asciiLower(r.Channel);
+    }
+    ASSERT_EQ(store.Add(r), plain.add(r));
+  }
+  for (int key = 0; key < 8; ++key)
+    for (bool descending : {false, true}) {
+      store.SortDescending = descending;
+      store.Sort(key);
+      plain.sort(store, key, descending);
+      expectSame(store, plain, key * 2 + descending);
+    }
 }
 
 }  // namespace
