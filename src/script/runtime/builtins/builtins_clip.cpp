@@ -231,13 +231,12 @@ void storeGlobal(void* context, std::int32_t slot, const std::string& text) {
 // the same key) ends the loop instead of spinning.
 void expandHandler(TMachine& m, const Instruction& ins) {
   if (m.LNK == 0) return;
-  if (runEnv(m).clip.lists.get(m.LNK) == nullptr) {
+  TValue dollar = m.slotValue(kDollarSlot);
+  if (!expandStep(runEnv(m).clip.lists, ins.arg, LoopRegisters{m.LNK, m.A, dollar, storeGlobal, &m})) {
     m.LNK = 0;
     m.A = TValue{};
     return;
   }
-  TValue dollar = m.slotValue(kDollarSlot);
-  expandStep(runEnv(m).clip.lists, ins.arg, LoopRegisters{m.LNK, m.A, dollar, storeGlobal, &m});
   m.slot(kDollarSlot) = std::move(dollar);
 }
 

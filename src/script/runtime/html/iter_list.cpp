@@ -39,7 +39,11 @@ std::int32_t TListChain::first(std::int32_t key) const {
 }
 
 std::int32_t TListChain::nextAfter(std::int32_t id, std::int32_t key) const {
-  for (std::size_t i = indexOf(id) + 1; i < lists_.size(); ++i)
+  return nextAfterIndex(indexOf(id), key);
+}
+
+std::int32_t TListChain::nextAfterIndex(std::size_t at, std::int32_t key) const {
+  for (std::size_t i = at + 1; i < lists_.size(); ++i)
     if (lists_[i]->key == key) return lists_[i]->id;
   return 0;
 }
@@ -53,14 +57,15 @@ void TListChain::removeList(std::int32_t id) {
   if (i < lists_.size()) lists_.erase(lists_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void expandStep(TListChain& chain, std::int32_t key, LoopRegisters regs) {
-  TArrayNode* list = chain.get(regs.lnk);
-  if (list == nullptr) return;
+bool expandStep(TListChain& chain, std::int32_t key, LoopRegisters regs) {
+  const std::size_t at = regs.lnk == 0 ? chain.size() : chain.indexOf(regs.lnk);
+  if (at >= chain.size()) return false;
+  TArrayNode* list = chain.lists()[at].get();
   if (list->recordMode) {
     for (const TVarNode& item : list->items) regs.storeGlobal(regs.context, item.number, item.value);
     regs.a = TValue::integer(list->count() - 1);
-    regs.lnk = chain.nextAfter(list->id, key);
-    return;
+    regs.lnk = chain.nextAfterIndex(at, key);
+    return true;
   }
   regs.a = TValue{};
   if (list->position < list->count()) {
@@ -70,10 +75,10 @@ void expandStep(TListChain& chain, std::int32_t key, LoopRegisters regs) {
   }
   ++list->position;
   if (list->position >= list->count()) {
-    const std::int32_t id = list->id;
-    regs.lnk = chain.nextAfter(id, key);
-    chain.removeList(id);
+    regs.lnk = chain.nextAfterIndex(at, key);
+    chain.removeList(list->id);
   }
+  return true;
 }
 
 }  // namespace mirabo::script

@@ -43,6 +43,11 @@ class TListChain {
   std::int32_t first(std::int32_t key) const;
   // Id of the first list with `key` after the list `id` in the chain, or 0.
   std::int32_t nextAfter(std::int32_t id, std::int32_t key) const;
+  // The same for the list at position `at` of the chain.
+  std::int32_t nextAfterIndex(std::size_t at, std::int32_t key) const;
+  // Position of the list `id` in the chain, or size() when there is none
+  // (ids grow with creation order, so the chain is sorted by id).
+  std::size_t indexOf(std::int32_t id) const;
   // Frees every list with `key` (REMV).
   void removeKey(std::int32_t key);
   void removeList(std::int32_t id);
@@ -53,10 +58,6 @@ class TListChain {
   const std::vector<std::unique_ptr<TArrayNode>>& lists() const { return lists_; }
 
  private:
-  // Index of the list `id` in lists_, or lists_.size(). Ids grow with
-  // creation order, so the chain is sorted by id.
-  std::size_t indexOf(std::int32_t id) const;
-
   std::vector<std::unique_ptr<TArrayNode>> lists_;
   std::int32_t nextId_ = 1;
 };
@@ -78,6 +79,7 @@ struct LoopRegisters {
 // `key`. Any other list puts its next item into A (its number in number
 // mode, else its value as a string) and its key into "$"; after the last
 // item the list is freed and LNK moves to the next list with `key`.
-void expandStep(TListChain& chain, std::int32_t key, LoopRegisters regs);
+// False when LNK names no list (then nothing changes).
+bool expandStep(TListChain& chain, std::int32_t key, LoopRegisters regs);
 
 }  // namespace mirabo::script
