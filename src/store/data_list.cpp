@@ -81,6 +81,7 @@ int TDataList::SelectedCount() const {
 void TDataList::setMarkRule(StoreSlot& s, std::uint8_t mark) {
   if (isManualMark(mark)) {
     s.info.Mark = mark;
+    reservedSeen_ |= mark == kMarkReserved;
   } else {
     s.info.Mark = kMarkNone;
     s.info.Mark = Keywords.Match(s.info);
@@ -133,6 +134,7 @@ void TDataList::propagate(StoreSlot& r) {
     return;
   }
   if (mark != kMarkNone && mark != kMarkAttention) return;
+  if (!reservedSeen_) return;
   const StoreSlot* firstReserved = nullptr;
   indexes().forEachSameProgram(r, [&](StoreSlot& p) {
     if (p.info.Start != r.info.Start && p.info.Mark == kMarkReserved &&
@@ -198,12 +200,13 @@ void TDataList::removeChannel(const std::string& name) {
   channelKeys_.erase(at);
 }
 
-StoreSlot& TDataList::append(TDataInfo record, const ChannelIds& channel) {
+StoreSlot& TDataList::append(TDataInfo&& record, const ChannelIds& channel) {
   auto s = std::make_unique<StoreSlot>();
   s->info = std::move(record);
   s->pos = items_.size();
   s->channelClass = channel.cls;
   s->channelName = channel.name;
+  reservedSeen_ |= s->info.Mark == kMarkReserved;
   keyTitle(*s);
   const std::uint32_t start = s->info.Start;
   if (items_.empty()) {
@@ -232,6 +235,7 @@ int TDataList::Add(const TDataInfo& record) {
   if (existing) {
     if (isManualMark(existing->info.Mark)) incoming.Mark = existing->info.Mark;
     index_->eraseProgram(existing);
+    reservedSeen_ |= incoming.Mark == kMarkReserved;
     existing->info = std::move(incoming);
     existing->channelName = channel.name;  // the same class, perhaps another spelling
     keyTitle(*existing);
@@ -342,6 +346,7 @@ void TDataList::Clear() {
     channelKeys_.clear();
     listedClasses_.clear();
     HourList.clear();
+    reservedSeen_ = false;
     touched();
     minStart_ = maxStart_ = 0;
     startsKnown_ = true;

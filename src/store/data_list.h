@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -153,7 +154,7 @@ class TDataList {
   bool inRange(int index) const { return index >= 0 && index < Count(); }
   void fire(const StoreEvent& event);
 
-  StoreSlot& append(TDataInfo record, const ChannelIds& channel);
+  StoreSlot& append(TDataInfo&& record, const ChannelIds& channel);
   void setMarkRule(StoreSlot& s, std::uint8_t mark);
   void propagate(StoreSlot& r);
   void addChannel(const std::string& channel, std::uint32_t channelClass);
@@ -164,6 +165,8 @@ class TDataList {
   void readLog(const std::string& fileName);
   void touched() { ++version_; }
   std::vector<HourEntry> makeHourList(std::uint32_t hourStart);
+  // NormalizeTitle's text, a part of `title` or kept in `scratch`.
+  std::string_view normalizedTitle(const std::string& title, std::string& scratch) const;
   // Sets the slot's title key from its title under the current title cuts.
   void keyTitle(StoreSlot& s);
   // Brings every record's title key up to the current title cuts.
@@ -180,6 +183,10 @@ class TDataList {
   std::unique_ptr<ChannelClasses> classes_;
   MessageSink onMessage_;
   StoreObserver* observer_ = nullptr;
+  // Whether a record was ever marked reserved since the store was last
+  // cleared: without one, a record marked by keywords alone has no
+  // reserved airing to follow.
+  bool reservedSeen_ = false;
   int resetDepth_ = 0;  // inside a reset: the parts announce nothing
   // Announces a reset around `change` (nested resets announce once).
   void resetAround(const std::function<void()>& change);

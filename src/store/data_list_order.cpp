@@ -218,10 +218,20 @@ void TDataList::SortDefault() {
 }
 
 std::string TDataList::NormalizeTitle(const std::string& title) const {
+  std::string scratch;
+  return std::string(normalizedTitle(title, scratch));
+}
+
+// Cutting the number, a prefix and the episode part only narrows the text;
+// only a wide sharp, which becomes '#', needs a copy.
+std::string_view TDataList::normalizedTitle(const std::string& title, std::string& scratch) const {
   static const std::string kWideSharp = sj("＃"), kWideBlank = sj("　");
-  std::string s = title;
-  if (const std::size_t at = findSjis(s, kWideSharp); at != std::string::npos)
-    s.replace(at, kWideSharp.size(), 1, '#');
+  std::string_view s = title;
+  if (const std::size_t at = findSjis(s, kWideSharp); at != std::string::npos) {
+    scratch = title;
+    scratch.replace(at, kWideSharp.size(), 1, '#');
+    s = scratch;
+  }
   if (startsWithSharp(s)) {
     std::size_t i = 1;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
@@ -233,20 +243,23 @@ std::string TDataList::NormalizeTitle(const std::string& title) const {
       else
         break;
     }
-    s.erase(0, i);
+    s.remove_prefix(i);
   }
   for (auto cut = TitleCuts.rbegin(); cut != TitleCuts.rend(); ++cut) {
     if (cut->empty() || !s.starts_with(*cut)) continue;
     std::size_t i = cut->size();
     while (i < s.size() && static_cast<unsigned char>(s[i]) <= 0x20) ++i;
-    s.erase(0, i);
+    s.remove_prefix(i);
     break;
   }
-  if (const std::size_t at = s.find('#'); at != std::string::npos && at > 0) s.resize(at);
+  if (const std::size_t at = s.find('#'); at != std::string::npos && at > 0) s = s.substr(0, at);
   return s;
 }
 
-void TDataList::keyTitle(StoreSlot& s) { s.titleKey = &titleKeys_->of(NormalizeTitle(s.info.Title)); }
+void TDataList::keyTitle(StoreSlot& s) {
+  std::string scratch;
+  s.titleKey = &titleKeys_->of(normalizedTitle(s.info.Title, scratch));
+}
 
 // The keys follow the title cuts however they were changed (SetTitleCuts or
 // the list itself); a table grown far past the records starts afresh.

@@ -39,13 +39,17 @@ void unlink(Chain& map, std::uint64_t key, StoreSlot* s) {
 }  // namespace
 
 ChannelIds ChannelClasses::ids(const std::string& channel) {
-  const auto known = byName_.find(channel);
-  if (known != byName_.end()) return known->second;
-  const auto id = static_cast<std::uint32_t>(byKey_.size());
-  const std::uint32_t cls = byKey_.emplace(localeSortKeyNoCase(channel), id).first->second;
-  const ChannelIds ids{cls, static_cast<std::uint32_t>(names_.size())};
-  names_.push_back(&byName_.emplace(channel, ids).first->first);
-  return ids;
+  if (lastName_ && *lastName_ == channel) return lastIds_;
+  auto known = byName_.find(channel);
+  if (known == byName_.end()) {
+    const auto id = static_cast<std::uint32_t>(byKey_.size());
+    const std::uint32_t cls = byKey_.emplace(localeSortKeyNoCase(channel), id).first->second;
+    known = byName_.emplace(channel, ChannelIds{cls, static_cast<std::uint32_t>(names_.size())}).first;
+    names_.push_back(&known->first);
+  }
+  lastName_ = &known->first;
+  lastIds_ = known->second;
+  return lastIds_;
 }
 
 std::vector<std::uint32_t> ChannelClasses::nameRanks() {
@@ -67,6 +71,7 @@ void ChannelClasses::clear() {
   byKey_.clear();
   names_.clear();
   sortKeys_.clear();
+  lastName_ = nullptr;
 }
 
 bool titlesEqualNoCase(const std::string& a, const std::string& b) {

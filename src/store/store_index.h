@@ -57,6 +57,10 @@ class ChannelClasses {
   std::unordered_map<std::string, std::uint32_t> byKey_;
   std::vector<const std::string*> names_;  // the spellings by number
   std::vector<std::string> sortKeys_;      // their localeSortKey, as far as made
+  // The name asked for last: a script stores a channel's programs one
+  // after another.
+  const std::string* lastName_ = nullptr;
+  ChannelIds lastIds_{};
 };
 
 // Title equality of the locale's case-insensitive order, with the cheap

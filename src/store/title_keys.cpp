@@ -4,9 +4,9 @@
 
 namespace mirabo {
 
-const std::string& TitleKeys::of(const std::string& normalized) {
+const std::string& TitleKeys::of(std::string_view normalized) {
   auto it = keys_.find(normalized);
-  if (it == keys_.end()) it = keys_.emplace(normalized, localeSortKey(normalized)).first;
+  if (it == keys_.end()) it = keys_.emplace(std::string(normalized), localeSortKey(normalized)).first;
   return it->second;
 }
 

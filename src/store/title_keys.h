@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,7 +17,7 @@ class TitleKeys {
  public:
   // The key of a normalized title (localeSortKey), made on first use. The
   // reference stays valid until clear().
-  const std::string& of(const std::string& normalized);
+  const std::string& of(std::string_view normalized);
 
   // Whether the records' keys were looked up under these prefixes.
   bool keyedWith(const std::vector<std::string>& cuts) const { return cuts_ == cuts; }
@@ -28,7 +29,12 @@ class TitleKeys {
   void clear() { keys_.clear(); }
 
  private:
-  std::unordered_map<std::string, std::string> keys_;
+  // Looked up by a view, so a title need not be copied to be found.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> keys_;
   std::vector<std::string> cuts_;
 };
 
