@@ -84,11 +84,17 @@ reset_mirabo() { rm -rf "$home/Log"; }
 reset_python() { rm -f "$work/python.csv"; }
 reset_fetch() { :; }
 
+# CPU time the host gave to other machines while the sides ran (the steal
+# column of /proc/stat): on a shared virtual machine it makes every figure
+# of a run slower at once.
+steal() { awk '/^cpu /{print $9, $2+$3+$4+$5+$6+$7+$8+$9}' /proc/stat; }
+read -r steal0 total0 <<<"$(steal)"
 mirabo=$(best_of mirabo "$cli" --home "$home" round)
 # The same pages fetched by a script that does nothing else: the round less
 # this is the work done after fetching.
 fetch=$(best_of fetch "$cli" --home "$home" run bench/round_fetch_only.pss)
 python=$(best_of python /usr/bin/python3 bench/scrape_round_site.py "$base" "$CHANNELS" "$work/python.csv")
+read -r steal1 total1 <<<"$(steal)"
 
 # The same records on both sides (the log's escapes undone by `list`).
 "$cli" --home "$home" list > "$work/mirabo.tsv"
@@ -114,6 +120,8 @@ read -r pw pu ps <<<"$python"
 read -r fw fu fs <<<"$fetch"
 bytes=$(du -sb "$work/www" | cut -f1)
 echo "server: $server; pages: $((CHANNELS * 7)) ($((bytes / 1048576)) MB); best of $RUNS runs"
+awk -v s="$((steal1 - steal0))" -v t="$((total1 - total0))" \
+  'BEGIN{printf "stolen by the host during the runs: %.0f%% of CPU time\n", (t > 0 ? 100 * s / t : 0)}'
 awk -v bytes="$bytes" -v mw="$mw" -v mc="$(awk -v u="$mu" -v s="$ms" 'BEGIN{print u+s}')" \
     -v pw="$pw" -v pc="$(awk -v u="$pu" -v s="$ps" 'BEGIN{print u+s}')" \
     -v fw="$fw" -v fc="$(awk -v u="$fu" -v s="$fs" 'BEGIN{print u+s}')" 'BEGIN {
