@@ -8,8 +8,9 @@
 #  - Python: bench/scrape_round_site.py (urllib + re), the same pages, the
 #    same fields and times, the same records written as a Shift-JIS CSV.
 #  - Fetching only: bench/round_fetch_only.pss GETs the same pages and does
-#    nothing else; the round's CPU time less its CPU time is the work after
-#    fetching, printed as seconds and MB/s of pages.
+#    nothing else, from an empty store in a home of its own; the round's CPU
+#    time less its CPU time is the work after fetching, printed as seconds
+#    and MB/s of pages.
 # Each side runs RUNS times (default 5) from an empty store; the best wall
 # time and its CPU time are reported. Each side's record count is printed
 # and the outputs are checked to hold the same records before any figure is
@@ -63,6 +64,11 @@ mkdir -p "$home/libs"
 cp bench/round_site.pss "$home/libs/"
 echo "$base" > "$home/base_url.txt"
 echo "$CHANNELS" > "$home/channels.txt"
+# The fetch-only run has a home of its own: started in the round's home it
+# would load the round's saved log first and count that as fetching.
+fetch_home=$work/fetch_home
+mkdir -p "$fetch_home"
+cp "$home/base_url.txt" "$home/channels.txt" "$fetch_home/"
 
 # best_of NAME COMMAND...: runs the command RUNS times (after `reset`), keeps
 # the fastest wall time with its user+system time, in seconds.
@@ -82,7 +88,7 @@ best_of() {
 }
 reset_mirabo() { rm -rf "$home/Log"; }
 reset_python() { rm -f "$work/python.csv"; }
-reset_fetch() { :; }
+reset_fetch() { rm -rf "$fetch_home/Log"; }
 
 # CPU time the host gave to other machines while the sides ran (the steal
 # column of /proc/stat): on a shared virtual machine it makes every figure
@@ -92,7 +98,7 @@ read -r steal0 total0 <<<"$(steal)"
 mirabo=$(best_of mirabo "$cli" --home "$home" round)
 # The same pages fetched by a script that does nothing else: the round less
 # this is the work done after fetching.
-fetch=$(best_of fetch "$cli" --home "$home" run bench/round_fetch_only.pss)
+fetch=$(best_of fetch "$cli" --home "$fetch_home" run bench/round_fetch_only.pss)
 python=$(best_of python /usr/bin/python3 bench/scrape_round_site.py "$base" "$CHANNELS" "$work/python.csv")
 read -r steal1 total1 <<<"$(steal)"
 
