@@ -1,5 +1,7 @@
 #include "common/sjis.h"
 
+#include "common/find_bytes.h"
+
 #include <cctype>
 
 namespace mirabo {
@@ -77,7 +79,7 @@ std::size_t findSjis(std::string_view hay, std::string_view needle, std::size_t 
   std::size_t i = 0;
   while (i < from && i < hay.size()) i = nextChar(hay, i);
   for (;;) {
-    const std::size_t found = hay.find(needle, i);
+    const std::size_t found = findBytes(hay, needle, i);
     if (found == std::string_view::npos) return found;
     while (i < found) i = nextChar(hay, i);
     if (i == found) return found;
@@ -103,8 +105,8 @@ std::size_t findSjisFrom(std::string_view hay, std::string_view needle, std::siz
   // A first byte below 0x40 is never a trail byte, so any hit is a match.
   const bool mayBeTrail = static_cast<unsigned char>(needle[0]) >= 0x40;
   std::size_t known = from;  // latest position known to be a boundary
-  for (std::size_t p = hay.find(needle, from); p != std::string_view::npos;
-       p = hay.find(needle, p + 1)) {
+  for (std::size_t p = findBytes(hay, needle, from); p != std::string_view::npos;
+       p = findBytes(hay, needle, p + 1)) {
     if (!mayBeTrail || isBoundaryFrom(hay, known, p)) return p;
     known = p + 1;  // p is a trail byte, so a character starts after it
   }

@@ -1,7 +1,7 @@
 // The record built-ins: DSET/DGET fill and read the record buffer field by
 // field, XBLT 0-4 hand it to the program store and maintain the store.
 
-#include <iterator>
+#include <initializer_list>
 #include <string>
 
 #include "common/datetime.h"
@@ -31,17 +31,18 @@ std::string* textField(TDataInfo& r, std::uint8_t field) {
 }
 
 // The whole record back to its defaults; the texts keep their storage for
-// the next record.
+// the next record. The binding lists every member, so a new field of the
+// record fails to compile here until it is reset too.
 void clearRecord(TDataInfo& r) {
-  std::string* texts[] = {&r.Channel, &r.Title, &r.Subtitle, &r.Genre,
-                          &r.SubGenre, &r.Description, &r.Url, &r.Extra};
-  std::string kept[std::size(texts)];
-  for (std::size_t i = 0; i < std::size(texts); ++i) kept[i].swap(*texts[i]);
-  r = TDataInfo{};
-  for (std::size_t i = 0; i < std::size(texts); ++i) {
-    kept[i].clear();
-    texts[i]->swap(kept[i]);
-  }
+  auto& [selected, date, channelNo, channel, start, end, mark, title, subtitle, genre, subGenre,
+         description, url, extra] = r;
+  selected = false;
+  date = 0;
+  channelNo = 0;
+  start = end = 0;
+  mark = kMarkNone;
+  for (std::string* t : {&channel, &title, &subtitle, &genre, &subGenre, &description, &url, &extra})
+    t->clear();
 }
 
 // A text field takes a string's text or an integer's decimal text; a
@@ -54,7 +55,7 @@ void setField(TMachine& m, const Instruction& ins) {
     return;
   }
   TValue scratch;
-  const TValue& v = m.get(m.operandB(ins), scratch);
+  const TValue& v = m.readB(ins, scratch);
   if (std::string* t = textField(r, ins.a)) {
     if (v.isString()) *t = v.Text;
     else *t = std::to_string(v.Number);

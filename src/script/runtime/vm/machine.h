@@ -197,6 +197,12 @@ class TMachine {
   // stepping. To read and write back the same operand, use operandB once
   // with get and put.
   TValue readOperandB(const Instruction& ins) { return get(operandB(ins)); }
+  // Operand B without a copy: register A itself when B names it unstepped
+  // (what the compiler passes a built-in's argument in), else as `get`.
+  const TValue& readB(const Instruction& ins, TValue& scratch) {
+    if (modeOf(ins.b) == kModeReg && regOf(ins.b) == kRegA && (ins.step & 3) == 0) return A;
+    return get(operandB(ins), scratch);
+  }
   void writeOperandB(const Instruction& ins, const TValue& v) {
     put(locate(ins.b, kRegA, ins.step, ins.arg, false), v);
   }

@@ -33,6 +33,15 @@ TEST_F(RecordBuiltins, PackOfATitleOnly) {
   expected.Title = "Only a title";
   EXPECT_EQ(store.Record(0), expected);
 
+  // The clear resets every field a previous record set, from any operand.
+  std::string fill = "LDD A, '7'\nSTD A, @0\n";
+  for (int field = 0; field <= 12; ++field) fill += "DSET " + std::to_string(field) + ", @0\n";
+  run(fill + "HALT\n");
+  EXPECT_EQ(m.environment.record.Mark, 7);
+  EXPECT_EQ(m.environment.record.Extra, "7");
+  run(fill + "DSET 15, #0\nHALT\n");
+  EXPECT_EQ(m.environment.record, TDataInfo{});
+
   // An excluded title is rejected: A is -1.
   store.AddExclude("Only");
   run("DSET 15, #0\nLDD A, 'Only a title'\nDSET 7, A\nXBLT PUT\nHALT\n");
