@@ -19,8 +19,17 @@ struct ScriptTally {
   std::set<std::string> channels;  // CP932 names
   void add(const TDataInfo& record) {
     ++programs;
+    // A listing stores its programs channel by channel: most repeat the
+    // channel before them and need no look in the set.
+    if (counted_ && record.Channel == lastChannel_) return;
     channels.insert(record.Channel);
+    lastChannel_ = record.Channel;
+    counted_ = true;
   }
+
+ private:
+  std::string lastChannel_;
+  bool counted_ = false;
 };
 
 // The language of the warnings: English for standard error, Japanese for

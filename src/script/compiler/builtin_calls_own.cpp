@@ -82,7 +82,7 @@ std::uint8_t fieldNumber(const std::string& digits) {
 
 // PACK(n: value, ...): DSET CLR; value -> A; DSET n, A ...; XBLT PUT
 void BuiltinCalls::pack() {
-  em_.emit(Op::DSET, 15);
+  em_.emit(Op::DSET, kClearRecordField);
   for (std::size_t i = 1; i <= count(); ++i) {
     toA(arg(i));
     em_.emit(Op::DSET, fieldNumber(prefix(i)), modeByte(kModeReg, kRegA));

@@ -14,8 +14,6 @@
 namespace mirabo::script {
 namespace {
 
-constexpr std::uint8_t kWholeRecord = 15;
-
 std::string* textField(TDataInfo& r, std::uint8_t field) {
   switch (field) {
     case kFieldChannel: return &r.Channel;
@@ -50,7 +48,7 @@ void clearRecord(TDataInfo& r) {
 // integer.
 void setField(TMachine& m, const Instruction& ins) {
   TDataInfo& r = runEnv(m).record;
-  if (ins.a == kWholeRecord) {
+  if (ins.a == kClearRecordField) {
     clearRecord(r);
     return;
   }
@@ -150,7 +148,7 @@ const BuiltinEntry kStoreTable[] = {{XbltSub::PUT, put},
 void installRecordBuiltins(TMachine& m) {
   // Every field number: unknown ones still read (and step) their operand.
   for (int field = 0; field < 256; ++field) {
-    m.registerBuiltin(Family::DSET, static_cast<std::uint8_t>(field), setField);
+    m.registerFieldSetter(static_cast<std::uint8_t>(field), setField);
     m.registerBuiltin(Family::DGET, static_cast<std::uint8_t>(field), getField);
   }
   m.registerBuiltins(Family::XBLT, kStoreTable);

@@ -65,7 +65,10 @@ WalkResult walkOnce(std::string_view text, const TListNode& tpl, const StepFinde
     if (step.kind != TVariable::kCapture) continue;
     field = trimBlanks(field);
     if (!field.empty()) r.anyCaptured = true;
-    r.record.push_back(TVarNode{step.slot, step.name, std::string(field)});
+    TVarNode& node = r.record.emplace_back();
+    node.number = step.slot;
+    node.key = step.name;
+    node.value.assign(field);
   }
   return r;
 }

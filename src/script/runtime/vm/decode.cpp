@@ -200,6 +200,15 @@ class Decoder {
         const FastOp op = opOf(ins) == Op::INC ? FastOp::Inc : opOf(ins) == Op::DEC ? FastOp::Dec : FastOp::Clear;
         return make(op, x);
       }
+      case Op::DSET: {
+        // A field setter reads nothing but A (the clear not even that), so
+        // the loop calls it as it stands (see isFieldSetter).
+        const bool fromA = modeOf(ins.b) == kModeReg && regOf(ins.b) == kRegA && (ins.step & 3) == 0;
+        if (!fromA && ins.a != kClearRecordField) return {};
+        FastIns f = make(FastOp::RecordField);
+        f.target = ins.a;
+        return f;
+      }
       default: return {};
     }
   }

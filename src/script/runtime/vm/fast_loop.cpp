@@ -371,6 +371,13 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Inc:
     case FastOp::Dec:
     case FastOp::Clear: return oneOperand(op, d);
+    case FastOp::RecordField: {
+      const auto field = static_cast<std::uint8_t>(d.target);
+      if (!m.isFieldSetter(field)) return kGeneral;
+      settleA();
+      m.builtin(Family::DSET, field)(m, m.code[static_cast<std::size_t>(i)]);
+      return 1;
+    }
     // Runs: only when the fetch counter has room for all of them.
     case FastOp::CompareBranch:
     case FastOp::CompareJump: return room(d) ? compareRun(d, i) : kGeneral;

@@ -113,6 +113,10 @@ constexpr std::uint8_t modeByte(std::uint8_t mode, std::uint8_t reg) {
 constexpr std::uint8_t modeOf(std::uint8_t b) { return (b >> 4) & 7; }
 constexpr std::uint8_t regOf(std::uint8_t b) { return b & 15; }
 
+// DSET's field number that resets the whole record buffer (PACK starts
+// with it); the other numbers are the record's fields.
+inline constexpr std::uint8_t kClearRecordField = 15;
+
 // The one-operand group (CLR, INC, DEC, NEG, NOT, ABS) takes the index
 // register of modes 6 and 7 from the B byte; every other opcode uses A.
 constexpr bool isOneOperandGroup(Op op) {

@@ -126,10 +126,17 @@ std::string TMachine::getVar(std::string_view name) const {
 
 void TMachine::registerBuiltin(Family f, std::uint8_t sub, BuiltinHandler h) {
   builtins_[static_cast<std::size_t>(f)][sub] = h;
+  if (f == Family::DSET) fieldSetters_[sub] = false;
+}
+
+void TMachine::registerFieldSetter(std::uint8_t field, BuiltinHandler h) {
+  registerBuiltin(Family::DSET, field, h);
+  fieldSetters_[field] = h != nullptr;
 }
 
 void TMachine::clearBuiltins() {
   for (auto& family : builtins_) family.fill(nullptr);
+  fieldSetters_.fill(false);
 }
 
 }  // namespace mirabo::script

@@ -160,6 +160,12 @@ class TMachine {
   BuiltinHandler builtin(Family f, std::uint8_t sub) const {
     return builtins_[static_cast<std::size_t>(f)][sub];
   }
+  // A DSET handler that reads nothing but register A and writes nothing but
+  // the record buffer: the fast loop calls it without handing its PC, SP
+  // and flags back. Registering another DSET handler for the number takes
+  // that away again.
+  void registerFieldSetter(std::uint8_t field, BuiltinHandler h);
+  bool isFieldSetter(std::uint8_t field) const { return fieldSetters_[field]; }
   void clearBuiltins();
 
   // Called by resetRun (family state such as iteration lists and the tag
@@ -258,6 +264,7 @@ class TMachine {
   void putFast(const Operand& o, const TValue& v);
 
   std::array<std::array<BuiltinHandler, 256>, static_cast<std::size_t>(Family::Count)> builtins_{};
+  std::array<bool, 256> fieldSetters_{};
   RunState state_ = rsEnded;
   bool halted_ = false;
   std::int32_t line_ = 0;

@@ -38,6 +38,7 @@ void TMachine::ensureSlots(std::int64_t end) {
 }
 
 TValue& TMachine::slot(std::int32_t index) {
+  if (index >= 0 && static_cast<std::size_t>(index) < stack.size()) [[likely]] return stack[index];
   if (index < 0) throwNegativeSlot(index);
   ensureSlots(std::int64_t{index} + 1);
   return stack[index];

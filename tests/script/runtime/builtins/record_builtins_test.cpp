@@ -86,6 +86,25 @@ TEST_F(RecordBuiltins, TextFieldsTakeAnyText) {
     loadProgram(m, "LDD A, '-'\nDSET " + std::to_string(field) + ", A\nHALT\n");
     EXPECT_THROW(m.run(2), ScriptError) << "field " << field;
   }
+  // The fast loop calls the field setter itself: a failing one leaves the
+  // machine where the general interpreter leaves it.
+  std::vector<std::int32_t> pcs;
+  for (bool decoded : {true, false}) {
+    m.useDecodedCode = decoded;
+    loadProgram(m, "LDD A, 'x'\nLDD A, '-'\nDSET 4, A\nHALT\n");
+    EXPECT_THROW(m.run(2), ScriptError);
+    pcs.push_back(m.PC);
+  }
+  EXPECT_EQ(pcs[0], pcs[1]);
+}
+
+TEST_F(RecordBuiltins, AHandlerRegisteredOverAFieldRunsWithTheWholeMachine) {
+  // The fast loop calls the standard field setters without handing its
+  // stack pointer back; a handler put in their place gets the real one.
+  m.registerBuiltin(Family::DSET, 7, [](TMachine& vm, const Instruction&) { vm.push(TValue::integer(5)); });
+  run("LDD A, 'x'\nDSET 7, A\nDSET 7, A\nHALT\n");
+  EXPECT_EQ(m.SP, 4 + 2);  // above the four globals
+  EXPECT_EQ(m.environment.record.Title, "");
 }
 
 TEST_F(RecordBuiltins, StoreMaintenance) {

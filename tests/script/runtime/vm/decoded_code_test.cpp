@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -139,7 +140,7 @@ class ShapedCode {
   void snippet(std::vector<Instruction>& out) {
     const OperandPick s = source(), t = source(), d = slot();
     const Op arith = pick(2) ? Op::ADD : Op::SUB;
-    switch (pick(25)) {
+    switch (pick(26)) {
       case 0:  // a condition: [LDD;] CMP; LDZ; TST; JCC
         if (pick(2)) out.push_back(ins(Op::LDD, kA, s.mode, s.arg));
         out.push_back(ins(Op::CMP, kA, t.mode, t.arg, step()));
@@ -250,6 +251,13 @@ class ShapedCode {
         out.push_back(ins(Op::REST, reg(kRegCPP), 0, 0));
         out.push_back(ins(Op::RET, 0, 0, 0));
         break;
+      case 24: {  // a PACK's field: the value into A, then DSET n,A (or the clear, or another operand)
+        if (pick(2)) out.push_back(ins(Op::LDD, kA, s.mode, s.arg));
+        const auto field = static_cast<std::uint8_t>(pick(4) == 0 ? kClearRecordField : between(0, 13));
+        const OperandPick from = pick(4) == 0 ? t : OperandPick{kA, 0};
+        out.push_back(ins(Op::DSET, field, from.mode, from.arg, pick(6) == 0 ? step() : 0));
+        break;
+      }
       default: {  // anything at all
         out.push_back(Instruction{static_cast<std::uint8_t>(pick(52)), static_cast<std::uint8_t>(rng_()),
                                   static_cast<std::uint8_t>(rng_()), static_cast<std::uint8_t>(pick(8)),
@@ -319,12 +327,33 @@ Trial randomTrial(ShapedCode& gen) {
   return s;
 }
 
+// What the field setters of each machine were given, in order.
+std::map<const TMachine*, std::string>& fieldLog() {
+  static std::map<const TMachine*, std::string> log;
+  return log;
+}
+
+// A field setter as the record's are: it reads A, converts it for a number
+// field (which can fail) and keeps it where only it writes.
+void logField(TMachine& m, const Instruction& ins) {
+  std::string& log = fieldLog()[&m];
+  log += std::to_string(ins.a) + "=";
+  if (ins.a == kClearRecordField) {
+    log += "clear;";
+    return;
+  }
+  TValue v = m.A;
+  if (ins.a < 7) v.toInt();
+  log += v.asText() + ";";
+}
+
 // One machine set up from `s`, run through the modes of `s`; the state,
 // error text and event calls after each run go to `trace`.
 class Side {
  public:
   Side(const Trial& s, bool decoded) {
     m_.useDecodedCode = decoded;
+    for (int field = 0; field < 256; ++field) m_.registerFieldSetter(static_cast<std::uint8_t>(field), logField);
     m_.setHost(&host_);
     m_.eventInterval = s.interval;
     m_.eventPeriodMicros = 0;
@@ -362,6 +391,8 @@ class Side {
 
   TMachine& machine() { return m_; }
   int eventCalls() const { return host_.eventCalls; }
+  const std::string& fields() { return fieldLog()[&m_]; }
+  ~Side() { fieldLog().erase(&m_); }
 
  private:
   std::size_t longestText() const {
@@ -395,6 +426,7 @@ TEST(DecodedCode, AgreesWithTheGeneralInterpreterOnShapedRandomPrograms) {
       ASSERT_TRUE(testing::sameMachineState(fast.machine(), general.machine()))
           << "program " << program << ", mode " << mode;
       ASSERT_EQ(fast.eventCalls(), general.eventCalls()) << "program " << program;
+      ASSERT_EQ(fast.fields(), general.fields()) << "program " << program;
       if (fast.machine().finished()) break;
     }
   }
