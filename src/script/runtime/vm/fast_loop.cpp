@@ -270,6 +270,7 @@ class FastLoop {
   MIRABO_INLINE std::int32_t oneOperand(FastOp op, const FastIns& d);
   MIRABO_INLINE std::int32_t compareRun(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t appendInPlace(const FastIns& d, std::int32_t i);
+  MIRABO_INLINE std::int32_t textArithmetic(FastOp op, TValue& a, const FastRef& y);
   MIRABO_INLINE std::int32_t openFrame(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t callRoutine(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t returnValue(const FastIns& d, bool keepA = false);
@@ -357,7 +358,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Sub: {
       TValue& a = *whole(d.x);
       std::int32_t b;
-      if (!isPlainInt(a) || !intOf(d.y, b)) [[unlikely]] return kGeneral;
+      if (!isPlainInt(a) || !intOf(d.y, b)) return textArithmetic(op, a, d.y);
       if (op == FastOp::Add) {
         a.Number = wrapAdd(a.Number, b);
         ccr_ = zeroFlag(a.Number);
@@ -504,6 +505,27 @@ MIRABO_INLINE std::int32_t FastLoop::compareRun(const FastIns& d, std::int32_t i
   ccr_ = zeroFlag(result);
   if ((d.jump == kEQ) == (result == 0)) pc_ = d.target;
   return d.length;
+}
+
+// ADD or SUB into A or B where a text is involved (concatenation, removal,
+// the other integer kinds): the general arithmetic, on an operand the loop
+// reads itself.
+MIRABO_INLINE std::int32_t FastLoop::textArithmetic(FastOp op, TValue& a, const FastRef& y) {
+  const TValue* b;
+  if (y.kind == RefKind::Slot || y.kind == RefKind::RegA || y.kind == RefKind::RegB) {
+    b = valueOf(y);
+    if (b == nullptr || b == &a) [[unlikely]] return kGeneral;
+  } else {
+    load(m_.scratchB_, y);
+    b = &m_.scratchB_;
+  }
+  std::uint16_t flags;
+  if (op == FastOp::Add)
+    applyTwoOperand<Op::ADD>(a, *b, flags);
+  else
+    applyTwoOperand<Op::SUB>(a, *b, flags);
+  ccr_ = flags;
+  return 1;
 }
 
 // LDD A,s; ADD A,y; STD A,s: the sum is built in s itself, then copied
