@@ -11,8 +11,8 @@
 #    nothing else, from an empty store in a home of its own; the round's CPU
 #    time less its CPU time is the work after fetching, printed as seconds
 #    and MB/s of pages.
-# Each side runs RUNS times (default 5) from an empty store; the best wall
-# time and its CPU time are reported. Each side's record count is printed
+# Each side runs RUNS times (default 5) from an empty store; the least wall
+# time and the least CPU time are reported. Each side's record count is printed
 # and the outputs are checked to hold the same records before any figure is
 # printed. Python is the system interpreter (/usr/bin/python3). CHANNELS
 # (default 60) sets the site's size: 600 gives 4200 pages, about 100,000
@@ -70,21 +70,24 @@ fetch_home=$work/fetch_home
 mkdir -p "$fetch_home"
 cp "$home/base_url.txt" "$home/channels.txt" "$fetch_home/"
 
-# best_of NAME COMMAND...: runs the command RUNS times (after `reset`), keeps
-# the fastest wall time with its user+system time, in seconds.
+# best_of NAME COMMAND...: runs the command RUNS times (after `reset`) and
+# prints the least wall time and the least user+system time, in seconds,
+# each the best of the runs on its own (the host's noise moves them apart).
 best_of() {
   local name=$1; shift
-  local best="" line
+  local lines=""
   for _ in $(seq "$RUNS"); do
     reset_$name
     local t0=$EPOCHREALTIME
     /usr/bin/time -o "$work/time" -f "%U %S" "$@" >/dev/null 2>&1
     local t1=$EPOCHREALTIME
     # Wall time from the shell's microsecond clock; CPU time from time(1).
-    line="$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.3f", b - a}') $(tail -1 "$work/time")"
-    best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF==3' | sort -n | head -1)
+    lines+="$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.3f", b - a}') $(tail -1 "$work/time")"$'\n'
   done
-  echo "$best"
+  printf '%s' "$lines" | awk 'NF==3 { c = $2 + $3
+    if (w == "" || $1 < w) w = $1
+    if (cpu == "" || c < cpu) cpu = c }
+    END { printf "%s %.2f\n", w, cpu }'
 }
 reset_mirabo() { rm -rf "$home/Log"; }
 reset_python() { rm -f "$work/python.csv"; }
@@ -121,16 +124,14 @@ if [ -n "${KEEP_HOME:-}" ]; then
   mkdir -p "$KEEP_HOME" && cp -r "$home/." "$KEEP_HOME/"
 fi
 
-read -r mw mu ms <<<"$mirabo"
-read -r pw pu ps <<<"$python"
-read -r fw fu fs <<<"$fetch"
+read -r mw mc <<<"$mirabo"
+read -r pw pc <<<"$python"
+read -r fw fc <<<"$fetch"
 bytes=$(du -sb "$work/www" | cut -f1)
 echo "server: $server; pages: $((CHANNELS * 7)) ($((bytes / 1048576)) MB); best of $RUNS runs"
 awk -v s="$((steal1 - steal0))" -v t="$((total1 - total0))" \
   'BEGIN{printf "stolen by the host during the runs: %.0f%% of CPU time\n", (t > 0 ? 100 * s / t : 0)}'
-awk -v bytes="$bytes" -v mw="$mw" -v mc="$(awk -v u="$mu" -v s="$ms" 'BEGIN{print u+s}')" \
-    -v pw="$pw" -v pc="$(awk -v u="$pu" -v s="$ps" 'BEGIN{print u+s}')" \
-    -v fw="$fw" -v fc="$(awk -v u="$fu" -v s="$fs" 'BEGIN{print u+s}')" 'BEGIN {
+awk -v bytes="$bytes" -v mw="$mw" -v mc="$mc" -v pw="$pw" -v pc="$pc" -v fw="$fw" -v fc="$fc" 'BEGIN {
   printf "%-28s %8s %8s\n", "", "wall s", "cpu s"
   printf "%-28s %8.3f %8.2f\n", "mirabo-cli round", mw, mc
   printf "%-28s %8.3f %8.2f\n", "python3 urllib + re", pw, pc
