@@ -48,17 +48,23 @@ std::vector<std::int64_t> digitRuns(std::string_view text) {
 
 void digitRunsInto(std::string_view text, std::vector<std::int64_t>& numbers) {
   numbers.clear();
-  for (std::size_t i = 0; i < text.size();) {
-    if (digitAt(text, i) < 0) {
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    int d = digitAt(text, i);
+    if (d < 0) {
       i = nextChar(text, i);
       continue;
     }
     const std::size_t start = i;
     std::uint64_t v = 0;
     bool tooLong = false;
-    for (int d; i < text.size() && (d = digitAt(text, i)) >= 0; i = nextChar(text, i)) {
-      if (v > (static_cast<std::uint64_t>(INT64_MAX) - static_cast<std::uint64_t>(d)) / 10) tooLong = true;
+    for (int count = 1;; ++count) {
+      // Eighteen digits always fit; each one past them is checked.
+      if (count > 18 && v > (static_cast<std::uint64_t>(INT64_MAX) - static_cast<std::uint64_t>(d)) / 10)
+        tooLong = true;
       v = v * 10 + static_cast<std::uint64_t>(d);
+      i += text[i] == '\x82' ? 2 : 1;  // a full-width digit takes two bytes
+      if (i >= n || (d = digitAt(text, i)) < 0) break;
     }
     if (tooLong) throwNotAnInteger(fullWidthDigitsToAscii(text.substr(start, i - start)));
     numbers.push_back(static_cast<std::int64_t>(v));

@@ -4,6 +4,7 @@
 
 #include "common/datetime.h"
 #include "common/jtext.h"
+#include "script/runtime/text/digit_runs.h"
 #include "script/runtime/vm/errors.h"
 
 namespace mirabo::script {
@@ -77,6 +78,12 @@ TEST_F(Dates, DateFormatNumberBeyond64BitsFails) {
   } catch (const ScriptError& e) {
     EXPECT_EQ(std::string(e.what()), sj("'99999999999999999999' は整数ではありません"));
   }
+  // The largest 64-bit number still reads; one more does not, with leading
+  // zeros or without.
+  EXPECT_NO_THROW(digitRuns("9223372036854775807"));
+  EXPECT_EQ(digitRuns("0009223372036854775807 1").at(0), INT64_MAX);
+  EXPECT_THROW(digitRuns("9223372036854775808"), ScriptError);
+  EXPECT_THROW(digitRuns(sj("０００９２２３３７２０３６８５４７７５８０８")), ScriptError);
 }
 
 TEST_F(Dates, MailDates) {
