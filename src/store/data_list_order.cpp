@@ -95,14 +95,15 @@ class KeyCache {
   std::vector<const std::string*> bySlot_;
 };
 
-// The order of one sort key over the entries of slots whose positions are
-// those of before the sort (descriptions are read through them).
+// The order of sort key Key (-1: any unknown key, under which all are
+// equal) over the entries of slots whose positions are those of before
+// the sort (descriptions are read through them). The key is a template
+// argument so that each comparison goes straight to its fields.
+template <int Key>
 class RecordOrder {
  public:
-  RecordOrder(const std::vector<std::unique_ptr<StoreSlot>>& slots, int key, bool descending,
-              bool titlesRanked)
-      : slots_(slots), key_(key), descending_(descending), titlesRanked_(titlesRanked),
-        descriptions_(key == 6 ? slots.size() : 0) {}
+  RecordOrder(const std::vector<std::unique_ptr<StoreSlot>>& slots, bool descending)
+      : slots_(slots), descending_(descending), descriptions_(Key == 6 ? slots.size() : 0) {}
 
   int operator()(const SortEntry& a, const SortEntry& b) {
     const int p = primary(a, b);
@@ -125,7 +126,7 @@ class RecordOrder {
   }
 
   int primary(const Entry& a, const Entry& b) {
-    switch (key_) {
+    switch (Key) {
       case 0: return compareMarkHigherFirst(a, b);
       case 1: return channel(a, b);
       case 2:
@@ -139,7 +140,7 @@ class RecordOrder {
 
   int ties(const Entry& a, const Entry& b) {
     int r = 0;
-    switch (key_) {
+    switch (Key) {
       case 1:
         if ((r = compareTime(a, b))) return r;
         return title(a, b);
@@ -162,11 +163,39 @@ class RecordOrder {
   }
 
   const std::vector<std::unique_ptr<StoreSlot>>& slots_;
-  int key_;
   bool descending_;
-  bool titlesRanked_;
+  static constexpr bool titlesRanked_ = Key == 5;  // Sort ranks them for this key
   KeyCache descriptions_;
 };
+
+// Sorts the entries by key Key; false, leaving them, when they already are
+// in strictly ascending order (what the quicksort would leave them as; a
+// saved log loads that way, so the check saves the sort).
+template <int Key>
+bool orderEntries(std::vector<SortEntry>& order, const std::vector<std::unique_ptr<StoreSlot>>& slots,
+                  bool descending) {
+  RecordOrder<Key> compare(slots, descending);
+  bool strictlyAscending = true;
+  for (std::size_t i = 1; i < order.size() && strictlyAscending; ++i)
+    strictlyAscending = compare(order[i - 1], order[i]) < 0;
+  if (strictlyAscending) return false;
+  quickSort(order, compare);
+  return true;
+}
+
+bool orderEntriesBy(int key, std::vector<SortEntry>& order,
+                    const std::vector<std::unique_ptr<StoreSlot>>& slots, bool descending) {
+  switch (key) {
+    case 0: return orderEntries<0>(order, slots, descending);
+    case 1: return orderEntries<1>(order, slots, descending);
+    case 2: return orderEntries<2>(order, slots, descending);
+    case 3: return orderEntries<3>(order, slots, descending);
+    case 4: return orderEntries<4>(order, slots, descending);
+    case 5: return orderEntries<5>(order, slots, descending);
+    case 6: return orderEntries<6>(order, slots, descending);
+    default: return orderEntries<-1>(order, slots, descending);
+  }
+}
 
 bool startsWithSharp(std::string_view s) { return !s.empty() && s[0] == '#'; }
 
@@ -194,16 +223,10 @@ void TDataList::Sort(int key) {
     order.push_back(SortEntry{s->info.Start, s->info.End, channelRanks[s->channelName], 0, s->info.Mark,
                               s->titleKey, s->pos});
   if (key == 5) rankTitles(order);
-  RecordOrder compare(items_, key, SortDescending, key == 5);
-  // A list already in strictly ascending order is what the quicksort would
-  // leave it as; a saved log loads that way, so the check saves the sort.
-  bool strictlyAscending = true;
-  for (std::size_t i = 1; i < order.size() && strictlyAscending; ++i)
-    strictlyAscending = compare(order[i - 1], order[i]) < 0;
-  if (strictlyAscending) return;
+  if (!orderEntriesBy(key, order, items_, SortDescending)) return;
+  // The slots themselves move only now.
   StoreObserver* o = partObserver();
   if (o) o->storeAboutToReorder();
-  quickSort(order, compare);
   std::vector<std::unique_ptr<StoreSlot>> sorted;
   sorted.reserve(items_.size());
   for (const SortEntry& e : order) sorted.push_back(std::move(items_[e.pos]));
