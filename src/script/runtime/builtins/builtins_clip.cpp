@@ -169,7 +169,8 @@ void clipHandler(TMachine& m, const Instruction& ins) {
   const TListNode* tpl = runEnv(m).templates.find(textOf(m.A));
   std::vector<TArrayNode> lists;
   if (tpl != nullptr) {
-    for (ClipRecord& r : clipRecords(text, *tpl, StopPoll(&m))) {
+    TListChain& chain = runEnv(m).clip.lists;
+    for (ClipRecord& r : clipRecords(text, *tpl, StopPoll(&m), &chain.spareRecords())) {
       TArrayNode list;
       list.recordMode = 1;
       list.items = std::move(r);

@@ -48,10 +48,24 @@ struct WalkResult {
   bool anyCaptured = false;  // some capture is not empty
 };
 
+// A record to fill: a spare one, its items overwritten in place, or a new
+// one.
+ClipRecord takeRecord(std::vector<ClipRecord>* spare, std::size_t captures) {
+  ClipRecord record;
+  if (spare != nullptr && !spare->empty()) {
+    record = std::move(spare->back());
+    spare->pop_back();
+  } else {
+    record.reserve(captures);
+  }
+  return record;
+}
+
 WalkResult walkOnce(std::string_view text, const TListNode& tpl, const StepFinder& finder,
-                    std::size_t captures, std::size_t& pos) {
+                    std::size_t captures, std::size_t& pos, std::vector<ClipRecord>* spare) {
   WalkResult r;
-  r.record.reserve(captures);
+  r.record = takeRecord(spare, captures);
+  std::size_t filled = 0;
   for (std::size_t i = 0; i < tpl.steps.size(); ++i) {
     const TVariable& step = tpl.steps[i];
     std::string_view field;
@@ -65,16 +79,19 @@ WalkResult walkOnce(std::string_view text, const TListNode& tpl, const StepFinde
     if (step.kind != TVariable::kCapture) continue;
     field = trimBlanks(field);
     if (!field.empty()) r.anyCaptured = true;
-    TVarNode& node = r.record.emplace_back();
+    TVarNode& node = filled < r.record.size() ? r.record[filled] : r.record.emplace_back();
+    ++filled;
     node.number = step.slot;
     node.key = step.name;
     node.value.assign(field);
   }
+  r.record.erase(r.record.begin() + static_cast<std::ptrdiff_t>(filled), r.record.end());
   return r;
 }
 }  // namespace
 
-std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl, StopPoll poll) {
+std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl, StopPoll poll,
+                                    std::vector<ClipRecord>* spare) {
   std::vector<ClipRecord> records;
   if (text.empty()) return records;
   const StepFinder finder(tpl);
@@ -83,9 +100,12 @@ std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl,
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t before = pos;
-    WalkResult r = walkOnce(text, tpl, finder, captures, pos);
+    WalkResult r = walkOnce(text, tpl, finder, captures, pos, spare);
     const bool leftover = r.missed && !r.anyCaptured;
-    if (!r.record.empty() && !leftover) records.push_back(std::move(r.record));
+    if (!r.record.empty() && !leftover)
+      records.push_back(std::move(r.record));
+    else if (spare != nullptr && !r.record.empty())  // the trailing remainder, once
+      spare->push_back(std::move(r.record));
     if (pos == before) break;
     poll.tick(static_cast<std::uint32_t>(std::min<std::size_t>(pos - before, 1u << 30)));
   }

@@ -27,8 +27,9 @@ using ClipRecord = std::vector<TVarNode>;
 // move the position ends the clip, so delimiters that match empty text
 // cannot loop forever.
 // `poll` sees each record's share of the text (a long page is not clipped
-// past a Stop).
+// past a Stop). Records are filled from the back of `spare` first (their
+// texts' storage is reused) and records dropped go back there.
 std::vector<ClipRecord> clipRecords(std::string_view text, const TListNode& tpl,
-                                    StopPoll poll = StopPoll());
+                                    StopPoll poll = StopPoll(), std::vector<ClipRecord>* spare = nullptr);
 
 }  // namespace mirabo::script

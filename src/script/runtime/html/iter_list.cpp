@@ -4,12 +4,38 @@
 
 namespace mirabo::script {
 
+namespace {
+// At most this many freed record lists wait for reuse, and only those whose
+// texts are short: the spares stay a few hundred kilobytes at most.
+constexpr std::size_t kSpareRecords = 1024;
+constexpr std::size_t kSpareTextCapacity = 1024;
+
+bool worthKeeping(const std::vector<TVarNode>& items) {
+  for (const TVarNode& item : items)
+    if (item.value.capacity() > kSpareTextCapacity || item.key.capacity() > kSpareTextCapacity) return false;
+  return true;
+}
+}  // namespace
+
 std::int32_t TListChain::add(TArrayNode list) {
   list.id = nextId_++;
   if (nextId_ <= 0) nextId_ = 1;  // after 2^31 lists; ids of freed lists are reused
   const std::int32_t id = list.id;
-  lists_.push_back(std::make_unique<TArrayNode>(std::move(list)));
+  if (spareNodes_.empty()) {
+    lists_.push_back(std::make_unique<TArrayNode>(std::move(list)));
+  } else {
+    lists_.push_back(std::move(spareNodes_.back()));
+    spareNodes_.pop_back();
+    *lists_.back() = std::move(list);
+  }
   return id;
+}
+
+void TListChain::retire(std::unique_ptr<TArrayNode> list) {
+  if (!list->recordMode || spareRecords_.size() >= kSpareRecords || !worthKeeping(list->items)) return;
+  spareRecords_.push_back(std::move(list->items));
+  list->items.clear();
+  if (spareNodes_.size() < kSpareRecords) spareNodes_.push_back(std::move(list));
 }
 
 std::size_t TListChain::indexOf(std::int32_t id) const {
@@ -49,12 +75,21 @@ std::int32_t TListChain::nextAfterIndex(std::size_t at, std::int32_t key) const 
 }
 
 void TListChain::removeKey(std::int32_t key) {
-  std::erase_if(lists_, [key](const auto& l) { return l->key == key; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < lists_.size(); ++i) {
+    if (lists_[i]->key == key)
+      retire(std::move(lists_[i]));
+    else if (kept++ != i)
+      lists_[kept - 1] = std::move(lists_[i]);
+  }
+  lists_.resize(kept);
 }
 
 void TListChain::removeList(std::int32_t id) {
   const std::size_t i = indexOf(id);
-  if (i < lists_.size()) lists_.erase(lists_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (i >= lists_.size()) return;
+  retire(std::move(lists_[i]));
+  lists_.erase(lists_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 bool expandStep(TListChain& chain, std::int32_t key, LoopRegisters regs) {

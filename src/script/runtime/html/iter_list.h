@@ -52,13 +52,25 @@ class TListChain {
   void removeKey(std::int32_t key);
   void removeList(std::int32_t id);
   // Frees all lists (run reset).
-  void clear() { lists_.clear(); }
+  void clear() {
+    lists_.clear();
+    spareRecords_.clear();
+    spareNodes_.clear();
+  }
+  // The items of freed record lists, their texts' storage kept, for the
+  // next clip to fill again instead of allocating (a page's records are
+  // freed by REMV just before the next page is clipped).
+  std::vector<std::vector<TVarNode>>& spareRecords() { return spareRecords_; }
   std::size_t size() const { return lists_.size(); }
   // The lists in chain order (for the debugger's views).
   const std::vector<std::unique_ptr<TArrayNode>>& lists() const { return lists_; }
 
  private:
+  // Keeps a removed record list's items and node for reuse, within bounds.
+  void retire(std::unique_ptr<TArrayNode> list);
   std::vector<std::unique_ptr<TArrayNode>> lists_;
+  std::vector<std::vector<TVarNode>> spareRecords_;
+  std::vector<std::unique_ptr<TArrayNode>> spareNodes_;
   std::int32_t nextId_ = 1;
 };
 

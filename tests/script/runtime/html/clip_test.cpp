@@ -225,5 +225,43 @@ TEST(IterationList, RecordListsFillCaptureSlots) {
   EXPECT_EQ(d.chain.first(3), d.chain.lists().front()->id);
 }
 
+// A page's record lists, freed by REMV, are filled again by the next clip:
+// a record of another template keeps none of the old items or texts, and
+// a record with a long text is not kept for that.
+TEST(IterationList, FreedRecordListsAreFilledAgainByTheNextClip) {
+  TListChain chain;
+  const auto clipInto = [&](std::string_view page, const TListNode& tpl) {
+    for (ClipRecord& r : clipRecords(page, tpl, StopPoll(), &chain.spareRecords())) {
+      TArrayNode list;
+      list.key = 9;
+      list.recordMode = 1;
+      list.items = std::move(r);
+      chain.add(std::move(list));
+    }
+  };
+  const auto shown = [&] {
+    std::vector<ClipRecord> records;
+    for (const auto& l : chain.lists()) records.push_back(l->items);
+    return show(records);
+  };
+  const TListNode three{"three", {skip("<td>"), capture(1, "a", ","), capture(2, "b", ","), capture(3, "c", "</td>")}};
+  const TListNode one{"one", {skip("<b>"), capture(4, "x", "</b>")}};
+  clipInto("<td>a long first text,2,3</td><td>4,5,6</td>", three);
+  ASSERT_EQ(shown(), (Lines{"a=a long first text;b=2;c=3;", "a=4;b=5;c=6;"}));
+  chain.removeKey(9);
+  EXPECT_EQ(chain.size(), 0u);
+  EXPECT_EQ(chain.spareRecords().size(), 2u);
+  clipInto("<b>x</b><b>y</b><b>z</b>", one);
+  EXPECT_EQ(shown(), (Lines{"x=x;", "x=y;", "x=z;"}));
+  EXPECT_TRUE(chain.spareRecords().empty());
+
+  chain.removeKey(9);
+  clipInto("<b>" + std::string(5000, 'w') + "</b>", one);
+  chain.removeKey(9);
+  EXPECT_EQ(chain.spareRecords().size(), 2u);  // the long one was freed
+  chain.clear();
+  EXPECT_TRUE(chain.spareRecords().empty());
+}
+
 }  // namespace
 }  // namespace mirabo::script
