@@ -46,21 +46,19 @@ void clearRecord(TDataInfo& r) {
 // A text field takes a string's text or an integer's decimal text; a
 // number field a string's number (as the conversion reads it) or the
 // integer.
-void setField(TMachine& m, const Instruction& ins) {
+void setField(TMachine& m, std::uint8_t field, const TValue& v) {
   TDataInfo& r = runEnv(m).record;
-  if (ins.a == kClearRecordField) {
+  if (field == kClearRecordField) {
     clearRecord(r);
     return;
   }
-  TValue scratch;
-  const TValue& v = m.readB(ins, scratch);
-  if (std::string* t = textField(r, ins.a)) {
+  if (std::string* t = textField(r, field)) {
     if (v.isString()) *t = v.Text;
     else *t = std::to_string(v.Number);
     return;
   }
   const std::int32_t n = v.isString() ? textToInt(v.Text) : v.Number;
-  switch (ins.a) {
+  switch (field) {
     case kFieldDate: r.Date = secondsToDateTime(static_cast<std::uint32_t>(n)); break;
     case kFieldChannelNo: r.ChannelNo = n; break;
     case kFieldStart: r.Start = static_cast<std::uint32_t>(n); break;

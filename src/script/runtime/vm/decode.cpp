@@ -51,7 +51,8 @@ class Decoder {
     // With every chain in place, where the jumps inside chains land.
     for (std::size_t i = 0; i < out.size(); ++i) markJumpChains(out, i);
     for (std::size_t i = 0; i < out.size(); ++i) {
-      if (out[i].op == FastOp::AppendInPlace) out[i].target = nextLoadOfA(out, loadsA, i);
+      if (out[i].op == FastOp::AppendInPlace || out[i].op == FastOp::LendField)
+        out[i].target = nextLoadOfA(out, loadsA, i);
     }
     return out;
   }
@@ -201,8 +202,8 @@ class Decoder {
         return make(op, x);
       }
       case Op::DSET: {
-        // A field setter reads nothing but A (the clear not even that), so
-        // the loop calls it as it stands (see isFieldSetter).
+        // A field setter is handed A's value (the clear nothing) by the
+        // loop as it stands (see TMachine::fieldSetter).
         const bool fromA = modeOf(ins.b) == kModeReg && regOf(ins.b) == kRegA && (ins.step & 3) == 0;
         if (!fromA && ins.a != kClearRecordField) return {};
         FastIns f = make(FastOp::RecordField);
@@ -322,6 +323,12 @@ class Decoder {
       run.arith = at(2).single;
       return setRun(run, 3);
     }
+    if (room > 1 && isOp(at(0), FastOp::Load) && intoA(at(0)) && at(0).y.kind == RefKind::Slot &&
+        !usesA(at(0).y) && isOp(at(1), FastOp::RecordField) && at(1).target != kClearRecordField) {
+      FastIns run = make(FastOp::LendField, {}, at(0).y);
+      run.z.arg = at(1).target;  // the field
+      return setRun(run, 2);
+    }
     if (room > 1 && isOp(at(0), FastOp::Load) && intoA(at(0)) && isOp(at(1), FastOp::Store) &&
         at(1).y.kind == RefKind::RegA && !usesA(at(1).x)) {
       return setRun(make(FastOp::Assign, at(1).x, at(0).y), 2);
@@ -382,9 +389,9 @@ class Decoder {
     }
   }
 
-  // AppendInPlace keeps in `target` the entry at which the loop next loads
-  // A, so the run need not copy the grown text into A (-1: something may
-  // read A first).
+  // AppendInPlace and LendField keep in `target` the entry at which the
+  // loop next loads A, so the run need not copy its text into A (-1:
+  // something may read A first).
   // Where the loop, going on after the append run at i, next loads A
   // without reading it first: the walk passes only entries that leave A
   // alone (NOP, BRK, JMP, INC/DEC/CLR of a slot not addressed through A).

@@ -271,6 +271,7 @@ class FastLoop {
   MIRABO_INLINE std::int32_t compareRun(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t appendInPlace(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t textArithmetic(FastOp op, TValue& a, const FastRef& y);
+  MIRABO_INLINE std::int32_t lendField(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t openFrame(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t callRoutine(const FastIns& d, std::int32_t i);
   MIRABO_INLINE std::int32_t returnValue(const FastIns& d, bool keepA = false);
@@ -374,9 +375,10 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Clear: return oneOperand(op, d);
     case FastOp::RecordField: {
       const auto field = static_cast<std::uint8_t>(d.target);
-      if (!m.isFieldSetter(field)) return kGeneral;
+      const FieldSetter setter = m.fieldSetter(field);
+      if (setter == nullptr) return kGeneral;
       settleA();
-      m.builtin(Family::DSET, field)(m, m.code[static_cast<std::size_t>(i)]);
+      setter(m, field, field == kClearRecordField ? emptyValue() : m.A);
       return 1;
     }
     // Runs: only when the fetch counter has room for all of them.
@@ -390,6 +392,7 @@ MIRABO_INLINE std::int32_t FastLoop::step(FastOp op, const FastIns& d, std::int3
     case FastOp::Assign: return room(d) ? assign(d, i) : kGeneral;
     case FastOp::AppendInPlace: return room(d) ? appendInPlace(d, i) : kGeneral;
     case FastOp::PopCombine: return room(d) ? popCombine(d, i) : kGeneral;
+    case FastOp::LendField: return room(d) ? lendField(d, i) : kGeneral;
     case FastOp::EnterCompare: return room(d) ? enterCompare(d, i) : kGeneral;
     case FastOp::CallWithArgument: return room(d) ? callWithArgument(d, i) : kGeneral;
     case FastOp::AfterCallPush: return room(d) ? afterCallPush(d, i) : kGeneral;
@@ -555,6 +558,44 @@ MIRABO_INLINE std::int32_t FastLoop::appendInPlace(const FastIns& d, std::int32_
   }
   pc_ = i + 3;
   return 3;
+}
+
+// LDD A,s; DSET n,A (PACK's field assignments): the field setter is
+// handed s itself, and A stays owed s's value until the entry at d.target
+// loads A (as after an append); with no such entry known, A gets its copy
+// at once.
+MIRABO_INLINE std::int32_t FastLoop::lendField(const FastIns& d, std::int32_t i) {
+  TMachine& m = m_;
+  const auto field = static_cast<std::uint8_t>(d.z.arg);
+  const FieldSetter setter = m.fieldSetter(field);
+  const std::int64_t at = address(d.y);
+  if (setter == nullptr || !inStack(at)) [[unlikely]] return kGeneral;
+  // This run loads A: a text A was owed until now is no longer wanted.
+  if (i == staleUntil_) {
+    staleA_ = -1;
+    staleUntil_ = -1;
+  }
+  settleA();
+  const TValue& s = stack_[at];
+  ccr_ = zeroFlag(s);
+  // A failing setter leaves PC, the fetch counter and A where the general
+  // path does: past the DSET, with only the load counted, A loaded.
+  pc_ = i + 2;
+  --trap_;
+  try {
+    setter(m, field, s);
+  } catch (...) {
+    copyValue(m.A, s);
+    throw;
+  }
+  ++trap_;  // finish counts both
+  if (d.target >= 0) {
+    staleA_ = at;
+    staleUntil_ = d.target;
+  } else {
+    copyValue(m.A, s);
+  }
+  return 2;
 }
 
 // PUSH y; SAVE x,#n

@@ -126,17 +126,32 @@ std::string TMachine::getVar(std::string_view name) const {
 
 void TMachine::registerBuiltin(Family f, std::uint8_t sub, BuiltinHandler h) {
   builtins_[static_cast<std::size_t>(f)][sub] = h;
-  if (f == Family::DSET) fieldSetters_[sub] = false;
+  if (f == Family::DSET) fieldSetters_[sub] = nullptr;
 }
 
-void TMachine::registerFieldSetter(std::uint8_t field, BuiltinHandler h) {
-  registerBuiltin(Family::DSET, field, h);
-  fieldSetters_[field] = h != nullptr;
+namespace {
+// DSET n through a field setter: operand B's value, or nothing for the
+// clear (which reads no operand).
+void runFieldSetter(TMachine& m, const Instruction& ins) {
+  static const TValue kNothing;
+  const FieldSetter setter = m.fieldSetter(ins.a);
+  if (ins.a == kClearRecordField) {
+    setter(m, ins.a, kNothing);
+    return;
+  }
+  TValue scratch;
+  setter(m, ins.a, m.readB(ins, scratch));
+}
+}  // namespace
+
+void TMachine::registerFieldSetter(std::uint8_t field, FieldSetter setter) {
+  registerBuiltin(Family::DSET, field, setter ? runFieldSetter : nullptr);
+  fieldSetters_[field] = setter;
 }
 
 void TMachine::clearBuiltins() {
   for (auto& family : builtins_) family.fill(nullptr);
-  fieldSetters_.fill(false);
+  fieldSetters_.fill(nullptr);
 }
 
 }  // namespace mirabo::script

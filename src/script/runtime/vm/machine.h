@@ -42,6 +42,7 @@ class NameResolver {
 // A built-in handler: executes one instruction of a family (BLT, XBLT, FSTR,
 // LIST, DGET, DSET, HTTP, WIN, LDF, STF) whose sub-function is the A byte.
 using BuiltinHandler = void (*)(TMachine& m, const Instruction& ins);
+using FieldSetter = void (*)(TMachine& m, std::uint8_t field, const TValue& v);
 
 // One row of a family's registration table: the sub-function by its enum
 // (sub_functions.h; BLT rows by their BuiltinNumber) and its handler.
@@ -160,12 +161,13 @@ class TMachine {
   BuiltinHandler builtin(Family f, std::uint8_t sub) const {
     return builtins_[static_cast<std::size_t>(f)][sub];
   }
-  // A DSET handler that reads nothing but register A and writes nothing but
-  // the record buffer: the fast loop calls it without handing its PC, SP
-  // and flags back. Registering another DSET handler for the number takes
-  // that away again.
-  void registerFieldSetter(std::uint8_t field, BuiltinHandler h);
-  bool isFieldSetter(std::uint8_t field) const { return fieldSetters_[field]; }
+  // A record field's setter: it stores a value into the record buffer and
+  // reads nothing else of the machine, so the fast loop hands it the value
+  // (A's, or a variable's for LDD A,x; DSET n,A) without handing back its
+  // PC, SP and flags. DSET n runs it on operand B (the clear on nothing);
+  // registering another DSET handler for the number takes it away.
+  void registerFieldSetter(std::uint8_t field, FieldSetter setter);
+  FieldSetter fieldSetter(std::uint8_t field) const { return fieldSetters_[field]; }
   void clearBuiltins();
 
   // Called by resetRun (family state such as iteration lists and the tag
@@ -264,7 +266,7 @@ class TMachine {
   void putFast(const Operand& o, const TValue& v);
 
   std::array<std::array<BuiltinHandler, 256>, static_cast<std::size_t>(Family::Count)> builtins_{};
-  std::array<bool, 256> fieldSetters_{};
+  std::array<FieldSetter, 256> fieldSetters_{};
   RunState state_ = rsEnded;
   bool halted_ = false;
   std::int32_t line_ = 0;

@@ -252,6 +252,16 @@ class ShapedCode {
         out.push_back(ins(Op::RET, 0, 0, 0));
         break;
       case 24: {  // a PACK's field: the value into A, then DSET n,A (or the clear, or another operand)
+        if (pick(2)) {  // a whole PACK: the clear, then field after field from variables
+          out.push_back(ins(Op::DSET, kClearRecordField, 0, 0));
+          for (std::uint32_t k = 1 + pick(4); k-- > 0;) {
+            // Mostly globals, as the compiler's variables are.
+            const OperandPick v = pick(3) ? OperandPick{modeByte(kModeSlot, 0), between(0, 9)} : slot();
+            out.push_back(ins(Op::LDD, kA, v.mode, v.arg));
+            out.push_back(ins(Op::DSET, static_cast<std::uint8_t>(between(0, 13)), kA, 0));
+          }
+          break;
+        }
         if (pick(2)) out.push_back(ins(Op::LDD, kA, s.mode, s.arg));
         const auto field = static_cast<std::uint8_t>(pick(4) == 0 ? kClearRecordField : between(0, 13));
         const OperandPick from = pick(4) == 0 ? t : OperandPick{kA, 0};
@@ -333,17 +343,18 @@ std::map<const TMachine*, std::string>& fieldLog() {
   return log;
 }
 
-// A field setter as the record's are: it reads A, converts it for a number
+// A field setter as the record's are: it converts the value for a number
 // field (which can fail) and keeps it where only it writes.
-void logField(TMachine& m, const Instruction& ins) {
+void logField(TMachine& m, std::uint8_t field, const TValue& value) {
   std::string& log = fieldLog()[&m];
-  log += std::to_string(ins.a) + "=";
-  if (ins.a == kClearRecordField) {
+  log += std::to_string(field) + "=";
+  if (field == kClearRecordField) {
     log += "clear;";
     return;
   }
-  TValue v = m.A;
-  if (ins.a < 7) v.toInt();
+  TValue v = value;
+  if (field == 6 && v.isString() && !v.Text.empty()) throw ScriptError("field 6 takes no text");
+  if (field < 7) v.toInt();
   log += v.asText() + ";";
 }
 
