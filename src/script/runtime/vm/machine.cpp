@@ -4,6 +4,7 @@
 #include "script/runtime/vm/machine.h"
 
 #include "script/runtime/vm/event_clock.h"
+#include "script/runtime/vm/operand_access.h"
 #include "script/runtime/vm/stop_poll.h"
 
 #include <algorithm>
@@ -133,10 +134,9 @@ namespace {
 // DSET n through a field setter: operand B's value, or nothing for the
 // clear (which reads no operand).
 void runFieldSetter(TMachine& m, const Instruction& ins) {
-  static const TValue kNothing;
   const FieldSetter setter = m.fieldSetter(ins.a);
   if (ins.a == kClearRecordField) {
-    setter(m, ins.a, kNothing);
+    setter(m, ins.a, emptyValue());
     return;
   }
   TValue scratch;
