@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/sjis.h"
 
 namespace mirabo {
@@ -29,15 +33,48 @@ constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
 
 ByteKind kindOf(char c) { return static_cast<ByteKind>(kByteKinds[static_cast<unsigned char>(c)]); }
 
+// The first byte from `p` that needs quotes wherever it stands (0x00-0x20,
+// a double quote, a comma) or, with Backslash, is a backslash; `end` when
+// there is none.
+#if defined(__SSE2__)
+// Sixteen bytes at a time. The last ones are read as the sixteen that end
+// at `end` (those before `p` are known clean), a text shorter than that
+// from a copy padded with a plain byte.
+template <bool Backslash>
+unsigned stopMask(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v),  // 0x00-0x20
+                              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                           _mm_cmpeq_epi8(v, _mm_set1_epi8(','))));
+  if (Backslash) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+template <bool Backslash>
+const char* findStop(const char* p, const char* end) {
+  constexpr std::ptrdiff_t kWidth = 16;
+  if (end - p < kWidth) {
+    if (p == end) return end;
+    char padded[kWidth];
+    std::memset(padded, 'A', sizeof padded);
+    std::memcpy(padded, p, static_cast<std::size_t>(end - p));
+    const unsigned mask = stopMask<Backslash>(padded);
+    return mask ? p + std::countr_zero(mask) : end;
+  }
+  for (; end - p >= kWidth; p += kWidth)
+    if (const unsigned mask = stopMask<Backslash>(p)) return p + std::countr_zero(mask);
+  if (p == end) return end;
+  const unsigned mask = stopMask<Backslash>(end - kWidth);
+  return mask ? end - kWidth + std::countr_zero(mask) : end;
+}
+#else
 bool quotedByte(char c) {
   const ByteKind k = kindOf(c);
   return k == kQuoted || (k == kEscaped && c != '\\');
 }
 
-// The first byte from `p` that needs quotes wherever it stands (0x00-0x20,
-// a double quote, a comma) or, with Backslash, is a backslash; `end` when
-// there is none. Eight bytes at a time: a word's flags are exact up to its
-// first flagged byte (a borrow only runs upwards), which is all that is read.
+// Eight bytes at a time: a word's flags are exact up to its first flagged
+// byte (a borrow only runs upwards), which is all that is read.
 template <bool Backslash>
 const char* findStop(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -56,6 +93,7 @@ const char* findStop(const char* p, const char* end) {
     if (quotedByte(*p) || (Backslash && *p == '\\')) return p;
   return end;
 }
+#endif
 
 // Whether `q` starts a character, given that `from` (not after q) does.
 // The byte after one that cannot lead starts a character, so only the
@@ -75,6 +113,11 @@ bool startsCharacter(const char* from, const char* q) {
 bool commaItemNeedsQuotes(std::string_view item) {
   const char* const end = item.data() + item.size();
   return findStop<false>(item.data(), end) != end || !startsCharacter(item.data(), end);
+}
+
+bool escapedCommaItemIsPlain(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  return findStop<true>(text.data(), end) == end && startsCharacter(text.data(), end);
 }
 
 namespace {

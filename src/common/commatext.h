@@ -38,6 +38,11 @@ bool commaItemNeedsQuotes(std::string_view item);
 // (escaped text rarely needs quotes; when it does, the two steps are taken).
 void appendEscapedCommaItem(std::string& line, std::string_view text);
 
+// True when appendEscapedCommaItem would write `text` as it is: no byte to
+// escape or to quote, no backslash (not even a trail byte 0x5C, which is
+// kept as it is but takes a closer look), and no lone lead byte at the end.
+bool escapedCommaItemIsPlain(std::string_view text);
+
 // The items of a comma-text line.
 std::vector<std::string> fromCommaText(std::string_view text);
 

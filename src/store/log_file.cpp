@@ -4,7 +4,9 @@
 #include "store/log_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 
 #include "common/atomic_file.h"
@@ -20,27 +22,79 @@
 namespace mirabo {
 namespace {
 
-// A raw item is written as it is; a NUL would end the line's text when it
-// is read back and lose the whole record, so the item stops there.
-void appendRaw(std::string& line, const std::string& item) {
-  line.push_back(',');
-  if (!commaItemNeedsQuotes(item))  // a NUL needs quotes too: none here
-    line.append(item);
-  else
-    appendCommaItem(line, std::string_view(item).substr(0, item.find('\0')));
-}
+// Writes log lines through a cursor into a buffer that the caller sizes
+// with room(): every field at its longest. An escaped or quoted text at
+// most doubles (an escape is two bytes for one, and escaped text has no
+// quote to double) and gains two quotes; numbers and the date take fixed
+// room. Texts that need neither are copied whole; the others go through the
+// comma-text writers.
+class LogLineWriter {
+ public:
+  static std::size_t room(const TDataInfo& r) {
+    return 128 + 2 * (r.Channel.size() + r.Genre.size() + r.Title.size() + r.Subtitle.size() +
+                      r.SubGenre.size() + r.Description.size() + r.Url.size() + r.Extra.size());
+  }
 
-void appendEscapedItem(std::string& line, const std::string& item) {
-  line.push_back(',');
-  appendEscapedCommaItem(line, item);
-}
+  char* write(const TDataInfo& r, char* out) {
+    out = date(r.Date, out);
+    out = number(r.ChannelNo, out);
+    out = raw(r.Channel, out);
+    out = raw(r.Genre, out);
+    out = number(r.Start, out);
+    out = number(r.End, out);
+    out = number(r.Mark, out);
+    out = escaped(r.Title, out);
+    out = escaped(r.Subtitle, out);
+    out = escaped(r.SubGenre, out);
+    out = escaped(r.Description, out);
+    out = raw(r.Url, out);
+    return raw(r.Extra, out);
+  }
 
-void appendNumber(std::string& line, long long n) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  line.push_back(',');
-  line.append(digits, end);
-}
+ private:
+  static char* copy(std::string_view text, char* out) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+
+  // Most records of a listing share their day: its text is kept.
+  char* date(double value, char* out) {
+    if (value != lastDate_ || dateText_.empty()) {
+      lastDate_ = value;
+      dateText_.clear();
+      appendDateText(dateText_, value);
+    }
+    return copy(dateText_, out);
+  }
+
+  static char* number(long long n, char* out) {
+    *out++ = ',';
+    return std::to_chars(out, out + 24, n).ptr;
+  }
+
+  // A raw item is written as it is; a NUL would end the line's text when
+  // it is read back and lose the whole record, so the item stops there.
+  char* raw(const std::string& item, char* out) {
+    *out++ = ',';
+    if (!commaItemNeedsQuotes(item))  // a NUL needs quotes too: none here
+      return copy(item, out);
+    scratch_.clear();
+    appendCommaItem(scratch_, std::string_view(item).substr(0, item.find('\0')));
+    return copy(scratch_, out);
+  }
+
+  char* escaped(const std::string& text, char* out) {
+    *out++ = ',';
+    if (escapedCommaItemIsPlain(text)) return copy(text, out);
+    scratch_.clear();
+    appendEscapedCommaItem(scratch_, text);
+    return copy(scratch_, out);
+  }
+
+  double lastDate_ = 0;
+  std::string dateText_;
+  std::string scratch_;
+};
 
 // The records lie scattered over the heap, and writing is quick enough
 // to wait on memory: the slots a few records ahead, and the texts of the
@@ -57,6 +111,38 @@ void prefetchRecord(const std::vector<std::unique_ptr<StoreSlot>>& items, std::s
   }
 }
 
+// Lines gathered into large blocks, which the file writer takes whole.
+class LogBlockWriter {
+ public:
+  explicit LogBlockWriter(AtomicFileWriter& file) : file_(file), buffer_(kBlock + kSlack) {}
+
+  void add(const TDataInfo& r) {
+    const std::size_t room = LogLineWriter::room(r) + 2;
+    if (used_ + room > buffer_.size()) {
+      flush();
+      if (room > buffer_.size()) buffer_.resize(room);
+    }
+    char* out = lines_.write(r, buffer_.data() + used_);
+    assert(static_cast<std::size_t>(out - buffer_.data()) - used_ + 2 <= room);
+    *out++ = '\r';
+    *out++ = '\n';
+    used_ = static_cast<std::size_t>(out - buffer_.data());
+    if (used_ >= kBlock) flush();
+  }
+
+  void flush() {
+    file_.write(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20, kSlack = 64 * 1024;
+  AtomicFileWriter& file_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  LogLineWriter lines_;
+};
+
 }  // namespace
 
 void logLine(const TDataInfo& r, std::string& line) {
@@ -65,19 +151,12 @@ void logLine(const TDataInfo& r, std::string& line) {
 }
 
 void appendLogLine(const TDataInfo& r, std::string& line) {
-  appendDateText(line, r.Date);
-  appendNumber(line, r.ChannelNo);
-  appendRaw(line, r.Channel);
-  appendRaw(line, r.Genre);
-  appendNumber(line, r.Start);
-  appendNumber(line, r.End);
-  appendNumber(line, r.Mark);
-  appendEscapedItem(line, r.Title);
-  appendEscapedItem(line, r.Subtitle);
-  appendEscapedItem(line, r.SubGenre);
-  appendEscapedItem(line, r.Description);
-  appendRaw(line, r.Url);
-  appendRaw(line, r.Extra);
+  const std::size_t start = line.size();
+  line.resize(start + LogLineWriter::room(r));
+  LogLineWriter writer;
+  const char* end = writer.write(r, line.data() + start);
+  assert(end <= line.data() + line.size());
+  line.resize(static_cast<std::size_t>(end - line.data()));
 }
 
 bool recordFromLogItems(const std::vector<std::string>& items, TDataInfo& r) {
@@ -193,20 +272,12 @@ bool TDataList::SaveLog() {
   return guarded(onMessage_, writeFailedText(), [&] {
     if (LogFileName.empty()) throw FileError("no log file name");
     AtomicFileWriter writer(LogFileName);
-    // Lines are gathered into large blocks, which the writer takes whole.
-    constexpr std::size_t kBlock = 1 << 20;
-    std::string block;
-    block.reserve(kBlock + 64 * 1024);
+    LogBlockWriter blocks(writer);
     for (std::size_t i = 0; i < items_.size(); ++i) {
       prefetchRecord(items_, i);
-      appendLogLine(items_[i]->info, block);
-      block += "\r\n";
-      if (block.size() >= kBlock) {
-        writer.write(block);
-        block.clear();
-      }
+      blocks.add(items_[i]->info);
     }
-    writer.write(block);
+    blocks.flush();
     writer.commit();
   });
 }

@@ -137,6 +137,15 @@ void forEachTrickyText(const std::function<void(const std::string&)>& visit) {
   }
   const std::string bytes = std::string("\x81\x9F\xE0\xFC\x80\xA0\xDF\xFD\xFF\x40\x5C\x7F a,\"\t\n\r\\\x01\x1F") +
                             std::string(1, '\0') + sj("ソ表番組");
+  // Plain texts of every length past the scanners' widths with one byte
+  // that matters at each place, or a lead byte at the end.
+  for (std::size_t n = 1; n <= 40; ++n)
+    for (std::size_t at = 0; at < n; ++at)
+      for (char stop : {',', '\\', '"', ' ', '\x01', '\x81'}) {
+        std::string text(n, 'a');
+        text[at] = stop;
+        visit(text);
+      }
   std::mt19937 rng(5);
   for (int round = 0; round < 50000; ++round) {
     std::string text(rng() % 40, ' ');
@@ -160,6 +169,19 @@ bool needsQuotesByCharacters(std::string_view item) {
 TEST(CommaText, ItemsAreQuotedExactlyWhenTheRuleSays) {
   forEachTrickyText([](const std::string& item) {
     ASSERT_EQ(commaItemNeedsQuotes(item), needsQuotesByCharacters(item)) << testing::PrintToString(item);
+  });
+}
+
+// Plain texts are written unchanged; of the others, only those with a
+// trail byte 0x5C may be too.
+TEST(EscapedText, PlainTextsAreWrittenUnchanged) {
+  forEachTrickyText([](const std::string& text) {
+    std::string line;
+    appendEscapedCommaItem(line, text);
+    if (escapedCommaItemIsPlain(text))
+      ASSERT_EQ(line, text);
+    else if (line == text)
+      ASSERT_NE(text.find('\\'), std::string::npos) << testing::PrintToString(text);
   });
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/commatext.h"
+#include "common/date_text.h"
 #include "common/encoding.h"
 #include "common/jtext.h"
 #include "store/data_list.h"
@@ -65,6 +67,40 @@ TEST_F(Log, RoundTripKeepsEveryField) {
   EXPECT_NE(text.find(",\"Fuji, TV\","), std::string::npos);
   EXPECT_NE(text.find("1899/12/30,1,,,"), std::string::npos);  // Date 0
   EXPECT_EQ(text.substr(text.size() - 4), ",,\r\n");           // empty Url and Extra
+}
+
+// Every text at its longest written form (raw ones all quotes, escaped ones
+// all blanks) and the widest numbers: the line is the items as the comma
+// text writers give them, and it reads back.
+TEST_F(Log, RecordsAtTheirLongestWriteWholeAndReadBack) {
+  TDataInfo r = airing(0xFFFFFFFFu - 60, std::string(300, '"'), std::string(300, ' '));
+  r.End = 0xFFFFFFFFu;
+  r.ChannelNo = INT32_MIN;
+  r.Mark = 255;
+  r.Genre = r.Url = r.Extra = r.Channel;
+  r.Subtitle = r.SubGenre = r.Description = r.Title;
+  std::string expected = formatDateText(r.Date) + ",-2147483648,";
+  for (const std::string* raw : {&r.Channel, &r.Genre}) {
+    appendCommaItem(expected, *raw);
+    expected += ',';
+  }
+  expected += "4294967235,4294967295,255";
+  for (const std::string* text : {&r.Title, &r.Subtitle, &r.SubGenre, &r.Description}) {
+    expected += ',';
+    appendEscapedCommaItem(expected, *text);
+  }
+  for (const std::string* raw : {&r.Url, &r.Extra}) {
+    expected += ',';
+    appendCommaItem(expected, *raw);
+  }
+  std::string line;
+  logLine(r, line);
+  EXPECT_EQ(line, expected);
+
+  TDataList loaded;
+  roundTrip({r}, loaded);
+  ASSERT_EQ(loaded.Count(), 1);
+  EXPECT_EQ(loaded.Record(0), store_.Record(0));  // as stored: the store marks it anew
 }
 
 TEST_F(Log, ReadingSkipsDamagedLinesAndJoinsQuotedBreaks) {
