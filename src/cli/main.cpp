@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/grabber.h"
+#include "cli/session.h"
 #include "cli/terminal_host.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::string exeDir = ec ? std::string() : exe.parent_path().string();
   mirabo::cli::installInterruptHandler();
+  mirabo::cli::leaveRecordsToExit();
   if (argc > 0 && mirabo::cli::invokedAsGrabber(argv[0]))
     return mirabo::cli::runGrabber(args, std::cout, std::cerr, exeDir, std::cin,
                                    ::isatty(STDIN_FILENO) != 0);

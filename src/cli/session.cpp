@@ -45,6 +45,16 @@ Session::Session(const SessionSetup& setup, std::ostream& out, std::ostream& err
   host.onInterrupt = [this] { engine->stop(); };
 }
 
+namespace {
+bool recordsLeftToExit = false;
+}  // namespace
+
+void leaveRecordsToExit() { recordsLeftToExit = true; }
+
+Session::~Session() {
+  if (recordsLeftToExit && engine) engine->store().LeaveRecordsToExit();
+}
+
 const app::ChannelMap& Session::channelMap(std::ostream& err) {
   const app::ChannelMap& map = engine->channelMap();
   for (const std::string& line : app::channelMapProblemLines(map))

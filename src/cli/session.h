@@ -38,6 +38,9 @@ struct Session {
   // home or data folder that cannot be used.
   Session(const SessionSetup& setup, std::ostream& out, std::ostream& err,
           const std::string& exeDir);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   TerminalHost host;
   app::TInitParam settings;
@@ -53,6 +56,10 @@ struct Session {
  private:
   void lockData(double waitSeconds);
 };
+
+// Called by a process that ends after its one command: sessions then leave
+// the store's records to the exit instead of freeing them one by one.
+void leaveRecordsToExit();
 
 // The exit code of a run's outcome; errors are told on `err`.
 int exitCodeOf(const app::RunOutcome& r, std::ostream& err);

@@ -201,8 +201,10 @@ void TDataList::removeChannel(const std::string& name) {
 }
 
 StoreSlot& TDataList::append(TDataInfo&& record, const ChannelIds& channel) {
-  auto s = std::make_unique<StoreSlot>();
-  s->info = std::move(record);
+  return place(std::unique_ptr<StoreSlot>(new StoreSlot{std::move(record)}), channel);
+}
+
+StoreSlot& TDataList::place(std::unique_ptr<StoreSlot> s, const ChannelIds& channel) {
   s->pos = items_.size();
   s->channelClass = channel.cls;
   s->channelName = channel.name;
@@ -225,15 +227,15 @@ StoreSlot& TDataList::append(TDataInfo&& record, const ChannelIds& channel) {
 int TDataList::Add(const TDataInfo& record) {
   if (OnAddRequest) OnAddRequest(record);
   if (IsExcluded(record)) return -1;
-  TDataInfo incoming = record;
-  incoming.Mark = Keywords.Match(incoming);
-  const ChannelIds channel = classes_->ids(incoming.Channel);
+  const std::uint8_t mark = Keywords.Match(record);
+  const ChannelIds channel = classes_->ids(record.Channel);
   const std::uint32_t cls = channel.cls;
-  addChannel(incoming.Channel, cls);
-  StoreSlot* existing = indexes().findAiring(incoming.Start, cls, incoming.Title);
+  addChannel(record.Channel, cls);
+  StoreSlot* existing = indexes().findAiring(record.Start, cls, record.Title);
   std::size_t result;
   if (existing) {
-    if (isManualMark(existing->info.Mark)) incoming.Mark = existing->info.Mark;
+    TDataInfo incoming = record;
+    incoming.Mark = isManualMark(existing->info.Mark) ? existing->info.Mark : mark;
     index_->eraseProgram(existing);
     reservedSeen_ |= incoming.Mark == kMarkReserved;
     existing->info = std::move(incoming);
@@ -248,7 +250,10 @@ int TDataList::Add(const TDataInfo& record) {
     StoreObserver* o = partObserver();
     const int row = Count();
     if (o) o->recordsAboutToBeAdded(row, row);
-    StoreSlot& added = append(std::move(incoming), channel);
+    // The slot's record is copied straight from the caller's.
+    auto slot = std::unique_ptr<StoreSlot>(new StoreSlot{record});
+    slot->info.Mark = mark;
+    StoreSlot& added = place(std::move(slot), channel);
     if (o) o->recordsAdded(row, row);
     propagate(added);
     touched();
@@ -262,7 +267,11 @@ int TDataList::Add(const TDataInfo& record) {
 // --- deleting ------------------------------------------------------------
 
 void TDataList::renumber(std::size_t from) {
-  for (std::size_t i = from; i < items_.size(); ++i) items_[i]->pos = i;
+  constexpr std::size_t kAhead = 8;  // the slots lie scattered: written a few ahead of time
+  for (std::size_t i = from; i < items_.size(); ++i) {
+    if (i + kAhead < items_.size()) __builtin_prefetch(&items_[i + kAhead]->pos, 1);
+    items_[i]->pos = i;
+  }
   touched();
 }
 
@@ -352,6 +361,13 @@ void TDataList::Clear() {
     startsKnown_ = true;
   });
   if (!Loading) RecomputeRange();
+}
+
+void TDataList::LeaveRecordsToExit() {
+  // Reachable from here, the records are not reported as leaked either.
+  static auto* const left = new std::vector<std::vector<std::unique_ptr<StoreSlot>>>;
+  left->push_back(std::move(items_));
+  items_.clear();
 }
 
 // --- range ---------------------------------------------------------------

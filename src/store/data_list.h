@@ -105,6 +105,11 @@ class TDataList {
   bool DeleteChannel(const std::string& name);
   bool DeleteSelected();
   void Clear();
+  // For a process about to end: the records are handed to a list that is
+  // never freed, as the system takes their memory back at once while
+  // freeing them one by one takes a noticeable time. Nothing but the
+  // store's destruction may follow.
+  void LeaveRecordsToExit();
 
   // --- side lists and their files (OS paths) ------------------------------
   // Loads return false (after a message) on a read error; saves return false
@@ -155,6 +160,8 @@ class TDataList {
   void fire(const StoreEvent& event);
 
   StoreSlot& append(TDataInfo&& record, const ChannelIds& channel);
+  // Puts a new slot at the end of the store and in its indexes.
+  StoreSlot& place(std::unique_ptr<StoreSlot> slot, const ChannelIds& channel);
   void setMarkRule(StoreSlot& s, std::uint8_t mark);
   void propagate(StoreSlot& r);
   void addChannel(const std::string& channel, std::uint32_t channelClass);

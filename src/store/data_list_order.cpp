@@ -219,9 +219,19 @@ void TDataList::Sort(int key) {
   const std::vector<std::uint32_t> channelRanks = classes_->nameRanks();
   std::vector<SortEntry> order;
   order.reserve(items_.size());
-  for (const auto& s : items_)
-    order.push_back(SortEntry{s->info.Start, s->info.End, channelRanks[s->channelName], 0, s->info.Mark,
-                              s->titleKey, s->pos});
+  // The slots lie scattered over the heap: the two parts of a slot that
+  // are read are asked for a few slots ahead.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (i + kAhead < items_.size()) {
+      const StoreSlot* ahead = items_[i + kAhead].get();
+      __builtin_prefetch(&ahead->info.Start);
+      __builtin_prefetch(&ahead->titleKey);
+    }
+    const StoreSlot& s = *items_[i];
+    order.push_back(SortEntry{s.info.Start, s.info.End, channelRanks[s.channelName], 0, s.info.Mark,
+                              s.titleKey, s.pos});
+  }
   if (key == 5) rankTitles(order);
   if (!orderEntriesBy(key, order, items_, SortDescending)) return;
   // The slots themselves move only now.

@@ -114,32 +114,39 @@ void prefetchRecord(const std::vector<std::unique_ptr<StoreSlot>>& items, std::s
 // Lines gathered into large blocks, which the file writer takes whole.
 class LogBlockWriter {
  public:
-  explicit LogBlockWriter(AtomicFileWriter& file) : file_(file), buffer_(kBlock + kSlack) {}
+  explicit LogBlockWriter(AtomicFileWriter& file) : file_(file) { grow(kBlock + kSlack); }
 
   void add(const TDataInfo& r) {
     const std::size_t room = LogLineWriter::room(r) + 2;
-    if (used_ + room > buffer_.size()) {
+    if (used_ + room > size_) {
       flush();
-      if (room > buffer_.size()) buffer_.resize(room);
+      if (room > size_) grow(room);
     }
-    char* out = lines_.write(r, buffer_.data() + used_);
-    assert(static_cast<std::size_t>(out - buffer_.data()) - used_ + 2 <= room);
+    char* const start = buffer_.get() + used_;
+    char* out = lines_.write(r, start);
+    assert(static_cast<std::size_t>(out - start) + 2 <= room);
     *out++ = '\r';
     *out++ = '\n';
-    used_ = static_cast<std::size_t>(out - buffer_.data());
+    used_ = static_cast<std::size_t>(out - buffer_.get());
     if (used_ >= kBlock) flush();
   }
 
   void flush() {
-    file_.write(std::string_view(buffer_.data(), used_));
+    file_.write(std::string_view(buffer_.get(), used_));
     used_ = 0;
   }
 
  private:
   static constexpr std::size_t kBlock = 1 << 20, kSlack = 64 * 1024;
+
+  void grow(std::size_t size) {  // only while empty
+    buffer_.reset(new char[size]);
+    size_ = size;
+  }
+
   AtomicFileWriter& file_;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0, used_ = 0;
   LogLineWriter lines_;
 };
 
