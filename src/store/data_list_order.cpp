@@ -12,6 +12,7 @@
 #include "store/data_list.h"
 #include "store/hour_cache.h"
 #include "store/quicksort.h"
+#include "store/radix_sort.h"
 #include "store/store_index.h"
 #include "store/title_keys.h"
 
@@ -168,6 +169,42 @@ class RecordOrder {
   KeyCache descriptions_;
 };
 
+// The order by time, ascending (the store's own order, which every save
+// asks for), found without the quicksort: a radix sort by start, end, mark
+// and channel, then each run that ties on all four sorted by title. When no
+// two entries tie on all five, there is only one sorted order, the one the
+// quicksort gives too. When two do, where they end up is the quicksort's
+// own doing: false then, the entries left as they were.
+template <int Key>
+bool orderByTime(std::vector<SortEntry>& order, RecordOrder<Key>& compare) {
+  std::vector<RadixItem> items;
+  items.reserve(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const SortEntry& e = order[i];
+    if (e.channel >= (1u << 24)) return false;
+    items.push_back({std::uint64_t{e.Start} << 32 | e.End, (255u - e.Mark) << 24 | e.channel,
+                     static_cast<std::uint32_t>(i)});
+  }
+  radixSort(items);
+  std::vector<SortEntry> sorted;
+  sorted.reserve(order.size());
+  for (const RadixItem& x : items) sorted.push_back(order[x.index]);
+  const auto before = [&](const SortEntry& a, const SortEntry& b) { return compare(a, b) < 0; };
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t end = i + 1;
+    while (end < sorted.size() && items[end].sameKey(items[i])) ++end;
+    if (end - i > 1) {
+      const auto run = sorted.begin() + static_cast<std::ptrdiff_t>(i);
+      std::sort(run, run + static_cast<std::ptrdiff_t>(end - i), before);
+      for (std::size_t k = i + 1; k < end; ++k)
+        if (!before(sorted[k - 1], sorted[k])) return false;
+    }
+    i = end;
+  }
+  order = std::move(sorted);
+  return true;
+}
+
 // Sorts the entries by key Key; false, leaving them, when they already are
 // in strictly ascending order (what the quicksort would leave them as; a
 // saved log loads that way, so the check saves the sort).
@@ -179,6 +216,8 @@ bool orderEntries(std::vector<SortEntry>& order, const std::vector<std::unique_p
   for (std::size_t i = 1; i < order.size() && strictlyAscending; ++i)
     strictlyAscending = compare(order[i - 1], order[i]) < 0;
   if (strictlyAscending) return false;
+  if constexpr (Key == 2 || Key == 3)
+    if (!descending && orderByTime(order, compare)) return true;
   quickSort(order, compare);
   return true;
 }

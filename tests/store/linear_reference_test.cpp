@@ -308,5 +308,28 @@ TEST(LinearReference, SortsGiveTheReferenceOrderAmongManyTies) {
     }
 }
 
+// Few start times, channels and marks, but titles all their own: no two
+// records tie on every key, so the order by time has one answer, found
+// without the quicksort, from whatever order the store was in.
+TEST(LinearReference, OrderByTimeWithoutCompleteTiesIsTheReferenceOrder) {
+  TDataList store;
+  PlainStore plain;
+  RandomPrograms gen(91, 6);
+  for (int i = 0; i < 1500; ++i) {
+    TDataInfo r = gen.program();
+    r.Title = sj("番組") + std::to_string(gen.below(100000)) + "-" + std::to_string(i);
+    ASSERT_EQ(store.Add(r), plain.add(r));
+  }
+  // From the order of adding, from titles in reverse, from the order by
+  // channel; ascending only, the order every save asks for.
+  const std::pair<int, bool> sorts[] = {{2, false}, {5, true}, {2, false}, {1, false}, {3, false}};
+  for (const auto& [key, descending] : sorts) {
+    store.SortDescending = descending;
+    store.Sort(key);
+    plain.sort(store, key, descending);
+    expectSame(store, plain, key);
+  }
+}
+
 }  // namespace
 }  // namespace mirabo
