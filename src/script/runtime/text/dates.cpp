@@ -1,6 +1,7 @@
 #include "script/runtime/text/dates.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/datetime.h"
@@ -144,8 +145,9 @@ std::array<std::int32_t, 6> decodeDateFields(std::int64_t seconds) {
   return {p.year, p.month, p.day, p.hour, p.minute, p.second};
 }
 
-std::int64_t dateFormat(std::string_view text, std::string_view tmpl,
-                        std::optional<std::int32_t> year) {
+namespace {
+
+std::int64_t readDate(std::string_view text, std::string_view tmpl, std::optional<std::int32_t> year) {
   if (tmpl == "@CTIME") return readMailDate(asciiUpper(fullWidthDigitsToAscii(text)));
   thread_local std::vector<std::int64_t> numbers;  // kept: a listing reads thousands of dates
   digitRunsInto(text, numbers);
@@ -195,6 +197,74 @@ std::int64_t dateFormat(std::string_view text, std::string_view tmpl,
     correctRanges(p);
   }
   return secondsOf(p);
+}
+
+// Whether a template reads the year, month and day all from the text:
+// then today's date is never asked for and the result depends on the
+// text, the template and the year argument alone.
+bool readsWholeDate(std::string_view tmpl) {
+  const auto has = [&](char upper) {
+    return tmpl.find(upper) != std::string_view::npos ||
+           tmpl.find(static_cast<char>(upper + ('a' - 'A'))) != std::string_view::npos;
+  };
+  return tmpl != "@CTIME" && has('Y') && has('M') && has('D');
+}
+
+// Listing pages read the same date texts again and again (a day's hours on
+// every channel), so results that depend on nothing else are kept: a small
+// table indexed by a hash, each place holding the latest text that fell in.
+class DateMemo {
+ public:
+  template <typename Read>
+  std::int64_t get(std::string_view text, std::string_view tmpl, std::optional<std::int32_t> year,
+                   Read read) {
+    const std::uint64_t hash = hashOf(text) ^ (hashOf(tmpl) * 31) ^ static_cast<std::uint32_t>(year.value_or(-1));
+    Entry& e = entries_[hash & (kEntries - 1)];
+    if (e.filled && e.year == year && e.text == text && e.tmpl == tmpl) return e.seconds;
+    const std::int64_t seconds = read();  // a read that fails keeps nothing
+    e.text.assign(text);
+    e.tmpl.assign(tmpl);
+    e.year = year;
+    e.seconds = seconds;
+    e.filled = true;
+    return seconds;
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 1024;  // a power of two
+
+  // Eight bytes at a time: date texts are short.
+  static std::uint64_t hashOf(std::string_view s) {
+    std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, s.data() + i, s.size() - i);
+    h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
+  }
+
+  struct Entry {
+    std::string text, tmpl;
+    std::optional<std::int32_t> year;
+    std::int64_t seconds = 0;
+    bool filled = false;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
+};
+
+}  // namespace
+
+std::int64_t dateFormat(std::string_view text, std::string_view tmpl,
+                        std::optional<std::int32_t> year) {
+  if (!readsWholeDate(tmpl)) return readDate(text, tmpl, year);
+  thread_local DateMemo memo;
+  return memo.get(text, tmpl, year, [&] { return readDate(text, tmpl, year); });
 }
 
 std::int64_t readMailDate(std::string_view text) {

@@ -56,8 +56,22 @@ TEST_F(Dates, DateFormatReadsListingText) {
       {"12月", "MD", 0},
       {"", "YMDhns", 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(dateFormat(sj(c.text), c.tmpl), c.expected) << c.text << " / " << c.tmpl;
+  for (int pass = 0; pass < 2; ++pass)  // read again, answers the second time come from the memo
+    for (const auto& c : cases)
+      EXPECT_EQ(dateFormat(sj(c.text), c.tmpl), c.expected) << c.text << " / " << c.tmpl;
+}
+
+// Results are kept only where they depend on the text alone: a date without
+// its year follows the clock, and the same text under another template is
+// read anew; a read that fails fails again.
+TEST_F(Dates, DateFormatKeepsOnlyWhatTheClockCannotChange) {
+  EXPECT_EQ(dateFormat("12/20 21:00", "MDhn"), at(2005, 12, 20, 21, 0));
+  EXPECT_EQ(dateFormat("2006/12/05", "YMD"), at(2006, 12, 5));
+  clock_.set(static_cast<std::uint32_t>(at(2007, 1, 1)));
+  EXPECT_EQ(dateFormat("12/20 21:00", "MDhn"), at(2006, 12, 20, 21, 0));
+  EXPECT_EQ(dateFormat("2006/12/05", "YMD"), at(2006, 12, 5));
+  EXPECT_EQ(dateFormat("2006/12/05", "YDM"), at(2006, 5, 12));
+  for (int pass = 0; pass < 2; ++pass) EXPECT_THROW(dateFormat("99999999999999999999/1/1", "YMD"), ScriptError);
 }
 
 TEST_F(Dates, DateFormatYearArgumentStopsTheRollback) {
