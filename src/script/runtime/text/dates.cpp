@@ -213,48 +213,58 @@ bool readsWholeDate(std::string_view tmpl) {
 // Listing pages read the same date texts again and again (a day's hours on
 // every channel), so results that depend on nothing else are kept: a small
 // table indexed by a hash, each place holding the latest text that fell in.
+// An entry is one cache line holding the text and the template themselves;
+// longer ones are read each time.
 class DateMemo {
  public:
   template <typename Read>
   std::int64_t get(std::string_view text, std::string_view tmpl, std::optional<std::int32_t> year,
                    Read read) {
-    const std::uint64_t hash = hashOf(text) ^ (hashOf(tmpl) * 31) ^ static_cast<std::uint32_t>(year.value_or(-1));
-    Entry& e = entries_[hash & (kEntries - 1)];
-    if (e.filled && e.year == year && e.text == text && e.tmpl == tmpl) return e.seconds;
-    const std::int64_t seconds = read();  // a read that fails keeps nothing
-    e.text.assign(text);
-    e.tmpl.assign(tmpl);
-    e.year = year;
-    e.seconds = seconds;
-    e.filled = true;
-    return seconds;
+    if (text.size() + tmpl.size() > kKeyBytes) return read();
+    Entry probe;
+    std::memcpy(probe.key, text.data(), text.size());
+    std::memcpy(probe.key + text.size(), tmpl.data(), tmpl.size());
+    probe.textSize = static_cast<std::uint8_t>(text.size());
+    probe.hasYear = year.has_value();
+    probe.year = year.value_or(0);
+    Entry& e = entries_[hashOf(probe) & (kEntries - 1)];
+    if (e.filled && e.sameKey(probe)) return e.seconds;
+    probe.seconds = read();  // a read that fails keeps nothing
+    probe.filled = true;
+    e = probe;
+    return probe.seconds;
   }
 
  private:
   static constexpr std::size_t kEntries = 1024;  // a power of two
+  static constexpr std::size_t kKeyBytes = 48;
 
-  // Eight bytes at a time: date texts are short.
-  static std::uint64_t hashOf(std::string_view s) {
-    std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
+  struct alignas(64) Entry {
+    char key[kKeyBytes] = {};  // the text, then the template, then zeros
+    std::uint8_t textSize = 0;
+    bool hasYear = false;
+    bool filled = false;
+    std::int32_t year = 0;
+    std::int64_t seconds = 0;
+
+    bool sameKey(const Entry& o) const {
+      return textSize == o.textSize && hasYear == o.hasYear && year == o.year &&
+             std::memcmp(key, o.key, kKeyBytes) == 0;
+    }
+  };
+
+  static std::uint64_t hashOf(const Entry& e) {
+    std::uint64_t h = (e.textSize + (std::uint64_t{e.hasYear} << 8) + (std::uint64_t(std::uint32_t(e.year)) << 16)) *
+                      0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < kKeyBytes; i += 8) {
       std::uint64_t word;
-      std::memcpy(&word, s.data() + i, sizeof word);
+      std::memcpy(&word, e.key + i, sizeof word);
       h = (h ^ word) * 0xFF51AFD7ED558CCDull;
       h ^= h >> 29;
     }
-    std::uint64_t rest = 0;
-    std::memcpy(&rest, s.data() + i, s.size() - i);
-    h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 32);
+    return h;
   }
 
-  struct Entry {
-    std::string text, tmpl;
-    std::optional<std::int32_t> year;
-    std::int64_t seconds = 0;
-    bool filled = false;
-  };
   std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
 };
 

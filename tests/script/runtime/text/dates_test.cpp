@@ -71,6 +71,11 @@ TEST_F(Dates, DateFormatKeepsOnlyWhatTheClockCannotChange) {
   EXPECT_EQ(dateFormat("12/20 21:00", "MDhn"), at(2006, 12, 20, 21, 0));
   EXPECT_EQ(dateFormat("2006/12/05", "YMD"), at(2006, 12, 5));
   EXPECT_EQ(dateFormat("2006/12/05", "YDM"), at(2006, 5, 12));
+  // The same bytes split otherwise between text and template.
+  EXPECT_EQ(dateFormat("2006/12/05", "xYMD"), 0);
+  EXPECT_EQ(dateFormat("2006/12/05x", "YMD"), at(2006, 12, 5));
+  const std::string longText = std::string(60, '-') + "2006/12/05";  // too long to keep
+  for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(dateFormat(longText, "YMD"), at(2006, 12, 5));
   for (int pass = 0; pass < 2; ++pass) EXPECT_THROW(dateFormat("99999999999999999999/1/1", "YMD"), ScriptError);
 }
 
