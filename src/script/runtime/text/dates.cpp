@@ -147,6 +147,17 @@ std::array<std::int32_t, 6> decodeDateFields(std::int64_t seconds) {
 
 namespace {
 
+// Whether a template reads the year, month and day all from the text:
+// then today's date is never asked for and the result depends on the
+// text, the template and the year argument alone.
+bool readsWholeDate(std::string_view tmpl) {
+  const auto has = [&](char upper) {
+    return tmpl.find(upper) != std::string_view::npos ||
+           tmpl.find(static_cast<char>(upper + ('a' - 'A'))) != std::string_view::npos;
+  };
+  return tmpl != "@CTIME" && has('Y') && has('M') && has('D');
+}
+
 std::int64_t readDate(std::string_view text, std::string_view tmpl, std::optional<std::int32_t> year) {
   if (tmpl == "@CTIME") return readMailDate(asciiUpper(fullWidthDigitsToAscii(text)));
   thread_local std::vector<std::int64_t> numbers;  // kept: a listing reads thousands of dates
@@ -161,12 +172,8 @@ std::int64_t readDate(std::string_view text, std::string_view tmpl, std::optiona
 
   // Today's date fills the parts the template leaves out; the clock is read
   // only when it does.
-  const auto given = [&](char upperLetter) {
-    return tmpl.find(upperLetter) != std::string_view::npos ||
-           tmpl.find(static_cast<char>(upperLetter + ('a' - 'A'))) != std::string_view::npos;
-  };
   WideParts p{0, 0, 0, 0, 0, 0};
-  if (!given('Y') || !given('M') || !given('D')) {
+  if (!readsWholeDate(tmpl)) {
     const DateParts today = decodeDate(nowLocalSeconds());
     p = WideParts{today.year, today.month, today.day, 0, 0, 0};
   }
@@ -197,17 +204,6 @@ std::int64_t readDate(std::string_view text, std::string_view tmpl, std::optiona
     correctRanges(p);
   }
   return secondsOf(p);
-}
-
-// Whether a template reads the year, month and day all from the text:
-// then today's date is never asked for and the result depends on the
-// text, the template and the year argument alone.
-bool readsWholeDate(std::string_view tmpl) {
-  const auto has = [&](char upper) {
-    return tmpl.find(upper) != std::string_view::npos ||
-           tmpl.find(static_cast<char>(upper + ('a' - 'A'))) != std::string_view::npos;
-  };
-  return tmpl != "@CTIME" && has('Y') && has('M') && has('D');
 }
 
 // Listing pages read the same date texts again and again (a day's hours on
